@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Why a file was refused: the 1-based line (0 when no line applies) and the reason in plain
+// words.
+struct HexRejection {
+    int Line = 0;
+    std::string Reason;
+};
+
+// Receives the data records of a file, the upper address already applied.
+using HexDataSink = std::function<void(std::uint32_t Address, int Count, const std::uint8_t* Bytes)>;
+
+// Reads the Intel HEX file FileName, checking every line up to the end-of-file record, and hands
+// each data record to Sink. Record types 00, 01, 02 and 04 are accepted. Throws HexRejection.
+void ParseIntelHexFile(const std::string& FileName, const HexDataSink& Sink);

@@ -1,0 +1,41 @@
+#include "TIntelHexFile.h"
+
+#include "IntelHexParser.h"
+
+#include <algorithm>
+#include <cstring>
+
+int TIntelHexFile::LoadFromFile(const std::string& FileName) {
+    ReportProgress("Reading " + FileName, 0);
+    try {
+        ParseIntelHexFile(FileName, [this](std::uint32_t Address, int Count,
+                                           const std::uint8_t* Bytes) {
+            StoreData(Address, Count, Bytes);
+        });
+    } catch (const HexRejection& rejection) {
+        throw TIntelHexFileError{ErrorFile, "Can't open file " + FileName, rejection.Line,
+                                 rejection.Reason};
+    }
+    return 0;
+}
+
+void TIntelHexFile::ReportProgress(const std::string& Text, int Position) {
+    if (!OnProgress)
+        return;
+    bool Continue = true;
+    OnProgress(Text, Position, Continue);
+    if (!Continue)
+        throw TIntelHexFileError{ErrorCancelled, "Download aborted by user!"};
+}
+
+void TIntelHexFile::StoreData(std::uint32_t Address, int Count, const std::uint8_t* Bytes) {
+    while (Count > 0) {
+        IntelRecord* record = Records.GetRecord(static_cast<std::int32_t>(Address));
+        const int offset = static_cast<int>(Address & 0xFF);
+        const int chunk = std::min(Count, IntelRecord::Size - offset);
+        std::memcpy(record->Data.data() + offset, Bytes, static_cast<std::size_t>(chunk));
+        Address += static_cast<std::uint32_t>(chunk);
+        Bytes += chunk;
+        Count -= chunk;
+    }
+}
