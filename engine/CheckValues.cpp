@@ -35,4 +35,6 @@ std::uint16_t Crc16X25(const std::uint8_t* Bytes, std::size_t Count) {
     return static_cast<std::uint16_t>(~crc);
 }
 
-std::uint32_t BlockCrc(const std::uint8_t* Data) { return Crc16X25(Data, 256); }
+std::uint32_t BlockCrc(const std::uint8_t* Data) {
+    return Crc16X25(Data, 256);
+}

@@ -1,12 +1,18 @@
 #include "HexLineReader.h"
 
+#include <cerrno>
+
 bool HexLineReader::Fill() {
     if (Ended)
         return false;
+    errno = 0;
     End = std::fread(Buffer, 1, sizeof Buffer, File);
     Pos = 0;
-    if (End == 0)
+    if (End == 0) {
         Ended = true;
+        if (std::ferror(File))
+            ReadError = errno != 0 ? errno : EIO;
+    }
     return End != 0;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <string>
 
 // Reads an Intel HEX file as text, line by line: carriage returns are dropped wherever they
 // stand, a Ctrl-Z byte ends the file, a line feed ends a line, and a last line without a line
@@ -21,6 +20,9 @@ public:
 
     char Text[MaxLine + 2];
     int Length = 0;
+    // The errno of a failed read, 0 if the file was read to its end. A failed read ends the
+    // file like its real end, so EndOfFile must be told apart by this.
+    int ReadError = 0;
 
 private:
     bool Fill();

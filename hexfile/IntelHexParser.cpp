@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -39,6 +40,9 @@ std::string CheckLine(const char* line, int length, std::uint8_t* bytes, unsigne
                       static_cast<unsigned>(length), static_cast<unsigned>(2 * n + 11), count);
     if (!ScanHexField(line + 3, 4, address))
         return "address is not hexadecimal";
+    // A signed field ("-FFF") converts to more than 16 bits; the record address is 16 bits, so
+    // the upper address alone decides the 64 KiB window the record lands in.
+    address &= 0xFFFF;
     if (!ScanHexField(line + 7, 2, type))
         return "record type is not hexadecimal";
     if (type != 0 && type != 1 && type != 2 && type != 4)
@@ -57,7 +61,7 @@ std::string CheckLine(const char* line, int length, std::uint8_t* bytes, unsigne
     }
     const unsigned expected = (256 - sum % 256) % 256;
     if (checksum != expected)
-        return Format("checksum is 0x%02X, expected 0x%02X", checksum & 0xFF, expected);
+        return Format("checksum is 0x%02X, expected 0x%02X", checksum, expected);
     return {};
 }
 
@@ -74,6 +78,9 @@ void ParseIntelHexFile(const std::string& FileName, const HexDataSink& Sink) {
     for (int lineNumber = 1;; ++lineNumber) {
         switch (reader.Next()) {
         case HexLineReader::Result::EndOfFile:
+            if (reader.ReadError != 0)
+                throw HexRejection{lineNumber,
+                                   std::string("cannot read: ") + std::strerror(reader.ReadError)};
             throw HexRejection{lineNumber, "no end-of-file record"};
         case HexLineReader::Result::TooLong:
             throw HexRejection{lineNumber, "line longer than 254 characters"};
@@ -89,8 +96,13 @@ void ParseIntelHexFile(const std::string& FileName, const HexDataSink& Sink) {
         const std::uint8_t* data = bytes + 4;
         switch (type) {
         case 0:
-            if (n > 0)
-                Sink(upper | address, n, data);
+            if (n > 0) {
+                try {
+                    Sink(upper | address, n, data);
+                } catch (const std::bad_alloc&) {
+                    throw HexRejection{lineNumber, "out of memory for the image"};
+                }
+            }
             break;
         case 1:
             return;

@@ -12,7 +12,8 @@ struct HexRejection {
 };
 
 // Receives the data records of a file, the upper address already applied.
-using HexDataSink = std::function<void(std::uint32_t Address, int Count, const std::uint8_t* Bytes)>;
+using HexDataSink =
+    std::function<void(std::uint32_t Address, int Count, const std::uint8_t* Bytes)>;
 
 // Reads the Intel HEX file FileName, checking every line up to the end-of-file record, and hands
 // each data record to Sink. Record types 00, 01, 02 and 04 are accepted. Throws HexRejection.

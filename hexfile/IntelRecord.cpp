@@ -1,5 +1,7 @@
 #include "IntelRecord.h"
 
+#include <memory>
+
 IntelRecordHead::~IntelRecordHead() {
     for (IntelRecord* record = Next; record != this;) {
         IntelRecord* next = record->Next;
@@ -17,7 +19,9 @@ IntelRecord* IntelRecordHead::GetRecord(std::int32_t Address) {
     // Records mostly come in order, so look at the cursor and its successor first; anywhere
     // else, ask the index instead of walking the list.
     IntelRecord* place = nullptr;
-    const auto fitsBefore = [base](const IntelRecord* r) { return r->IsHead || base <= r->Address; };
+    const auto fitsBefore = [base](const IntelRecord* r) {
+        return r->IsHead || base <= r->Address;
+    };
     if (!Current->IsHead && Current->Address == base)
         return Current;
     if (!Current->IsHead && Current->Address < base && fitsBefore(Current->Next))
@@ -33,13 +37,15 @@ IntelRecord* IntelRecordHead::GetRecord(std::int32_t Address) {
         return place;
     }
 
-    auto* record = new IntelRecord;
+    // Index first: if either allocation fails, the list and the index still agree.
+    auto owned = std::make_unique<IntelRecord>();
+    Index.emplace_hint(place->IsHead ? Index.end() : Index.find(place->Address), base, owned.get());
+    IntelRecord* record = owned.release();
     record->Address = base;
     record->Next = place;
     record->Prev = place->Prev;
     place->Prev->Next = record;
     place->Prev = record;
-    Index.emplace_hint(place->IsHead ? Index.end() : Index.find(place->Address), base, record);
     Current = record;
     return record;
 }

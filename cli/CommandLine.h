@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A small command-line reader for one subcommand: options of the form --name, --name VALUE or
+// --name=VALUE, and positional arguments. Unknown options are errors.
+class CommandLine {
+public:
+    struct Option {
+        std::string Name;
+        bool TakesValue = false;
+    };
+
+    CommandLine(std::vector<std::string> Args, std::vector<Option> Known);
+
+    // Empty when the arguments are good, otherwise what is wrong.
+    const std::string& Error() const { return error; }
+
+    bool Has(const std::string& Name) const;
+    std::optional<std::string> Value(const std::string& Name) const;
+    const std::vector<std::string>& Positional() const { return positional; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> given;
+    std::vector<std::string> positional;
+    std::string error;
+};
+
+// Parses a whole decimal number; nullopt for anything else.
+std::optional<long> ParseNumber(const std::string& Text);

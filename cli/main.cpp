@@ -1,0 +1,55 @@
+#include "Commands.h"
+#include "ExitStatus.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const Usage = "usage: pyxalis-flash COMMAND [OPTIONS] [ARGS]";
+
+const char* const Help = R"(usage: pyxalis-flash COMMAND [OPTIONS] [ARGS]
+
+Loads firmware into a Pyxalis fire-alarm control panel and checks firmware files.
+
+Commands:
+  check FILE...       check Intel HEX files exactly as a download reads them
+  blocks FILE         print the 256-byte blocks a download would send
+  info [--crc] FILE   summarise a file: blocks, supplied address ranges, CRCs
+  download FILE       download an application to the panel
+  ports               list serial ports, USB-serial adapters and the COMn mapping
+
+Run "pyxalis-flash COMMAND --help" for a command's options.
+)";
+
+} // namespace
+
+int UsageError(const std::string& Problem, const char* CommandUsage) {
+    std::fprintf(stderr, "pyxalis-flash: %s\n%s\n", Problem.c_str(), CommandUsage);
+    return ExitUsage;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2)
+        return UsageError("no command given", Usage);
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(Help, stdout);
+        return ExitOk;
+    }
+    if (command == "--version") {
+        std::printf("pyxalis-flash %s\n", PYXALIS_VERSION);
+        return ExitOk;
+    }
+    if (command == "check")
+        return RunCheck(args);
+    if (command == "blocks")
+        return RunBlocks(args);
+    if (command == "info")
+        return RunInfo(args);
+    return UsageError("unknown command " + command, Usage);
+}
