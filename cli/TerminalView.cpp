@@ -1,0 +1,84 @@
+#include "TerminalView.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int BarWidth = 30;
+
+// "Transmitting application 33" belongs to the stage "Transmitting application".
+std::string StageOf(const std::string& text) {
+    auto end = text.find_last_not_of("0123456789");
+    if (end == std::string::npos || end + 1 == text.size())
+        return text;
+    while (end > 0 && text[end] == ' ')
+        --end;
+    return text.substr(0, end + 1);
+}
+
+int TerminalColumns(std::FILE* out) {
+    winsize size = {};
+    if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+} // namespace
+
+TerminalView::TerminalView(Mode ViewMode, std::FILE* Out, std::function<bool()> CancelRequest)
+    : mode(ViewMode), out(Out), cancelRequest(std::move(CancelRequest)) {}
+
+TerminalView::Mode TerminalView::ModeFor(std::FILE* Out, bool Quiet) {
+    if (Quiet)
+        return Mode::Quiet;
+    return isatty(fileno(Out)) ? Mode::Bar : Mode::Lines;
+}
+
+void TerminalView::ShowLinkKind(const std::string& Text) {
+    if (OnReport)
+        OnReport(Text);
+    if (mode == Mode::Quiet)
+        return;
+    EndBar();
+    std::fprintf(out, "%s\n", Text.c_str());
+    std::fflush(out);
+}
+
+void TerminalView::ShowProgress(const std::string& Text, int Position) {
+    if (OnReport)
+        OnReport(Text);
+    if (mode == Mode::Lines) {
+        const std::string stage = StageOf(Text);
+        if (stage != lastStage) {
+            std::fprintf(out, "%s\n", stage.c_str());
+            std::fflush(out);
+            lastStage = stage;
+        }
+    } else if (mode == Mode::Bar) {
+        const int filled = Position * BarWidth / 100;
+        const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
+                                std::string(static_cast<std::size_t>(BarWidth - filled), '-');
+        // Cut the text at the terminal's edge so the line never wraps and the redraw stays put.
+        const int room = TerminalColumns(out) - BarWidth - 9;
+        const std::string text =
+            room > 0 ? Text.substr(0, static_cast<std::size_t>(room)) : std::string();
+        std::fprintf(out, "\r[%s] %3d%% %s\033[K", bar.c_str(), Position, text.c_str());
+        std::fflush(out);
+        barShown = true;
+    }
+}
+
+void TerminalView::ShowOutcome(const std::string& Message) {
+    if (OnReport)
+        OnReport(Message);
+    EndBar();
+    std::fprintf(out, "%s\n", Message.c_str());
+    std::fflush(out);
+}
+
+void TerminalView::EndBar() {
+    if (barShown)
+        std::fputc('\n', out);
+    barShown = false;
+}

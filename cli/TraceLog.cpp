@@ -1,0 +1,143 @@
+#include "TraceLog.h"
+
+#include "CSerial.h"
+
+#include <ctime>
+
+namespace {
+
+int PayloadLength(std::uint8_t command) {
+    switch (command) {
+    case 0x41:
+        return 260;
+    case 0x42:
+        return 6;
+    case 0x52:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+const char* NakMeaning(int code) {
+    switch (code) {
+    case 0:
+        return "accepted";
+    case 1:
+        return "bad checksum";
+    case 2:
+        return "bad application checksum";
+    case 3:
+        return "bad buffer size";
+    case 4:
+        return "bad flash memory";
+    case 5:
+        return "bad command";
+    case 6:
+        return "receive timeout";
+    case 10:
+        return "bad acknowledge";
+    default:
+        return "no assigned meaning";
+    }
+}
+
+} // namespace
+
+TraceLog::TraceLog(const std::string& Path)
+    : file(std::fopen(Path.c_str(), "w")), start(std::chrono::steady_clock::now()) {
+    if (!file)
+        return;
+    const std::time_t now = std::time(nullptr);
+    char when[64];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S %z", std::localtime(&now));
+    std::fprintf(file, "# pyxalis-flash trace, started %s\n", when);
+    std::fprintf(file, "# seconds  dir  bytes (hex)  -- decoded\n");
+}
+
+TraceLog::~TraceLog() {
+    if (file)
+        std::fclose(file);
+}
+
+void TraceLog::Attach(CSerial& Link) {
+    Link.SetTap([this](bool Sent, const std::uint8_t* Data, int Count) { Bytes(Sent, Data, Count); });
+}
+
+void TraceLog::Stamp() {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    std::fprintf(file, "%10.3f  ", static_cast<double>(elapsed.count()) / 1000.0 / 1000.0);
+}
+
+void TraceLog::Note(const std::string& Text) {
+    if (!file)
+        return;
+    if (Text.rfind("Transmitting application ", 0) == 0)
+        framed = true;
+    Stamp();
+    std::fprintf(file, "#    %s\n", Text.c_str());
+    std::fflush(file);
+}
+
+void TraceLog::Bytes(bool Sent, const std::uint8_t* Data, int Count) {
+    if (!file || Count <= 0)
+        return;
+    Stamp();
+    std::fprintf(file, "%s  ", Sent ? "TX" : "RX");
+    for (int i = 0; i < Count; ++i)
+        std::fprintf(file, "%02X%s", Data[i], i + 1 < Count ? " " : "");
+    std::fputc('\n', file);
+    if (framed && Sent) {
+        pendingFrame.insert(pendingFrame.end(), Data, Data + Count);
+        DecodeSent();
+    } else if (framed) {
+        DecodeReceived(Data, Count);
+    }
+    std::fflush(file);
+}
+
+void TraceLog::DecodeSent() {
+    if (pendingFrame.size() < 2)
+        return;
+    const int length = PayloadLength(pendingFrame[1]);
+    if (length < 0) {
+        std::fprintf(file, "                -- not a frame of a known command\n");
+        pendingFrame.clear();
+        return;
+    }
+    if (pendingFrame.size() < static_cast<std::size_t>(length) + 2)
+        return;
+    const std::uint8_t* p = pendingFrame.data() + 1;
+    const unsigned address = (unsigned{p[1]} << 16) | (unsigned{p[2]} << 8);
+    std::fprintf(file, "                -- frame start %02X: ", pendingFrame[0]);
+    switch (p[0]) {
+    case 0x41:
+        std::fprintf(file, "write block %06X, checksum %02X", address, p[259]);
+        break;
+    case 0x42:
+        std::fprintf(file, "verify block %06X, CRC low byte %02X", address, p[5]);
+        break;
+    default:
+        std::fprintf(file, "reset");
+        break;
+    }
+    std::fprintf(file, ", expects %02X\n", pendingFrame[0] == 0x02 ? 0x06 : 0x18);
+    pendingFrame.clear();
+}
+
+void TraceLog::DecodeReceived(const std::uint8_t* Data, int Count) {
+    for (int i = 0; i < Count; ++i) {
+        const std::uint8_t b = Data[i];
+        if (awaitingNakCode) {
+            std::fprintf(file, "                -- NAK code %d: %s\n", b, NakMeaning(b));
+            awaitingNakCode = false;
+        } else if (b == 0x15) {
+            awaitingNakCode = true;
+        } else if (b == 0x06 || b == 0x18) {
+            std::fprintf(file, "                -- ACK %02X\n", b);
+        } else {
+            std::fprintf(file, "                -- unexpected byte %02X\n", b);
+        }
+    }
+}

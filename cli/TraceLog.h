@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class CSerial;
+
+// Writes a protocol trace for field diagnosis: every byte each way with a millisecond time
+// stamp, the download's progress reports, and each frame and reply decoded.
+class TraceLog {
+public:
+    explicit TraceLog(const std::string& Path);
+    ~TraceLog();
+    TraceLog(const TraceLog&) = delete;
+    TraceLog& operator=(const TraceLog&) = delete;
+
+    bool IsOpen() const { return file != nullptr; }
+
+    // Taps the link's traffic; the trace must outlive the link's use.
+    void Attach(CSerial& Link);
+
+    // A progress report or outcome of the download.
+    void Note(const std::string& Text);
+
+    void Bytes(bool Sent, const std::uint8_t* Data, int Count);
+
+private:
+    void Stamp();
+    void DecodeSent();
+    void DecodeReceived(const std::uint8_t* Data, int Count);
+
+    std::FILE* file = nullptr;
+    std::chrono::steady_clock::time_point start;
+    // Frames are decoded once the application stage begins; before it the traffic is raw boot
+    // data.
+    bool framed = false;
+    std::vector<std::uint8_t> pendingFrame;
+    bool awaitingNakCode = false;
+};

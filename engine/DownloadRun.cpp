@@ -1,0 +1,80 @@
+#include "DownloadRun.h"
+
+#include "CSerial.h"
+#include "TAppLoadFile.h"
+#include "TApplicationFile.h"
+#include "TPreLoadFile.h"
+
+namespace {
+
+// Closes the view on every way out, including errors that are not the download's own.
+class ViewSession {
+public:
+    explicit ViewSession(DownloadView& View) : view(View) { view.Open(); }
+    ~ViewSession() { view.Close(); }
+    ViewSession(const ViewSession&) = delete;
+    ViewSession& operator=(const ViewSession&) = delete;
+
+private:
+    DownloadView& view;
+};
+
+std::string WithTrailingSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
+DownloadOutcome RunDownload(const std::string& AppFileName, const std::string& LoaderFolder,
+                            CSerial& Link, const DownloadSettings& Settings, DownloadView& View) {
+    ViewSession session(View);
+    const std::string folder = WithTrailingSeparator(LoaderFolder);
+    const std::string preloaderPath = folder + "preload.h86";
+    const std::string loaderPath = folder + "appload.h86";
+
+    // Declared in this order, so destroyed application image first on every way out.
+    TPreLoadFile preloader;
+    TAppLoadFile loader;
+    TApplicationFile application;
+    const THexProgressEvent progress = [&View](const std::string& Text, int Position,
+                                               bool& Continue) {
+        View.ShowProgress(Text, Position);
+        if (View.TakeCancelRequest())
+            Continue = false;
+    };
+    preloader.OnProgress = progress;
+    loader.OnProgress = progress;
+    application.OnProgress = progress;
+
+    DownloadOutcome outcome;
+    try {
+        View.ShowLinkKind(Settings.GetDetectUSB() && Link.IsUsbOpen() ? "Downloading on USB"
+                                                                       : "Downloading on serial COM");
+        preloader.LoadFromFile(preloaderPath);
+        loader.LoadFromFile(loaderPath);
+        application.LoadFromFile(AppFileName);
+
+        Link.PurgeRx();
+        Link.PurgeTx();
+
+        outcome.Stage = DownloadStage::Preloader;
+        preloader.Transmit(Link);
+        outcome.Stage = DownloadStage::ApplicationLoader;
+        loader.Transmit(Link);
+        outcome.Stage = DownloadStage::Application;
+        application.Transmit(Link, Settings);
+
+        outcome.Stage = DownloadStage::Done;
+        outcome.Complete = true;
+        outcome.Message = "Download complete";
+        View.ShowOutcome(outcome.Message);
+    } catch (const TIntelHexFileError& error) {
+        outcome.Code = error.Code;
+        outcome.Message = error.Message;
+        View.AnnounceFailure();
+        View.ShowOutcome(outcome.Message);
+    }
+    return outcome;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+class CSerial;
+
+// Result codes of one framed exchange: the panel's NAK codes, plus 6 and 10 for a missing or
+// unexpected answer. Codes 7 to 9 and 11 to 255 are NAK codes without an assigned meaning.
+enum FrameResult : int {
+    FrameAccepted = 0,
+    FrameBadChecksum = 1,
+    FrameBadApplicationChecksum = 2,
+    FrameBadBufferSize = 3,
+    FrameBadFlashMemory = 4,
+    FrameBadCommand = 5,
+    FrameReceiveTimeout = 6,
+    FrameBadAcknowledge = 10,
+};
+
+// Protocol bytes.
+enum : std::uint8_t {
+    FrameEnd = 0x03,
+    FrameNak = 0x15,
+};
+
+// Sends one command in a frame and returns the result code of its last attempt. Attempts are
+// repeated, at most five in all, while the code is one the panel may recover from (1, 3, 5, 6,
+// 10). Afterwards the program-wide sequence state switches to the other start/ack pair,
+// whatever the outcome.
+int SendFrame(CSerial& Link, const std::uint8_t* Payload, int Length);
+
+// The program-wide sequence state: the start byte of the next frame and the acknowledgement it
+// expects, (0x02, 0x06) or (0x0E, 0x18). Starts at (0x02, 0x06) and is never reset.
+struct SequenceState {
+    std::uint8_t StartByte;
+    std::uint8_t AckByte;
+};
+SequenceState CurrentSequence();

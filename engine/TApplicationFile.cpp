@@ -1,0 +1,87 @@
+#include "TApplicationFile.h"
+
+#include "CheckValues.h"
+#include "FrameExchange.h"
+
+namespace {
+
+enum : std::uint8_t { WriteBlock = 0x41, VerifyBlock = 0x42, ResetPanel = 0x52 };
+constexpr int WriteBlockLength = 260;
+constexpr int VerifyBlockLength = 6;
+constexpr int ResetLength = 1;
+
+// Every frame of the stage is built here; nothing is allocated per frame.
+std::uint8_t Payload[WriteBlockLength];
+
+void PutAddress(std::uint8_t* at, std::int32_t address) {
+    const auto a = static_cast<std::uint32_t>(address);
+    at[0] = static_cast<std::uint8_t>(a >> 16);
+    at[1] = static_cast<std::uint8_t>(a >> 8);
+}
+
+} // namespace
+
+std::string ApplicationStageMessage(int Code) {
+    switch (Code) {
+    case FrameBadChecksum:
+        return "Bad checksum when transmitting application";
+    case FrameBadApplicationChecksum:
+        return "Bad application checksum";
+    case FrameBadBufferSize:
+        return "Bad buffer size when transmitting application";
+    case FrameBadFlashMemory:
+        return "Bad flash memory when transmitting application";
+    case FrameBadCommand:
+        return "Bad command recieved when transmitting application";
+    case FrameReceiveTimeout:
+        return "Receive timeout when transmitting application";
+    case FrameBadAcknowledge:
+        return "Bad acknowledge when transmitting application";
+    default:
+        // A NAK code without an assigned meaning is still a refusal: the rest of the image was
+        // not written or not verified, so it must not pass as a complete download.
+        return "Panel refused a frame with error code " + std::to_string(Code) +
+               " when transmitting application";
+    }
+}
+
+int TApplicationFile::Transmit(CSerial& Link, const DownloadSettings& Settings) {
+    int blocks = 0;
+    for (const IntelRecord* b = Records.GetFirst(); b; b = b->GetNext())
+        ++blocks;
+
+    int code = FrameAccepted;
+    int i = 0;
+    for (const IntelRecord* b = Records.GetFirst(); b && code == FrameAccepted;
+         b = b->GetNext(), ++i) {
+        ReportProgress("Transmitting application " + std::to_string(i * 100 / blocks),
+                       15 + i * 81 / blocks);
+        Payload[0] = WriteBlock;
+        PutAddress(Payload + 1, b->Address);
+        std::copy(b->Data.begin(), b->Data.end(), Payload + 3);
+        Payload[259] = static_cast<std::uint8_t>(BlockChecksum(Payload + 1, 258));
+        code = SendFrame(Link, Payload, WriteBlockLength);
+    }
+
+    i = 0;
+    for (const IntelRecord* b = Records.GetFirst(); b && code == FrameAccepted;
+         b = b->GetNext(), ++i) {
+        const std::uint32_t crc = BlockCrc(b->Data.data());
+        ReportProgress("Verifying application", 96 + i * 4 / blocks);
+        Payload[0] = VerifyBlock;
+        PutAddress(Payload + 1, b->Address);
+        Payload[3] = 0x00;
+        Payload[4] = 0x01;
+        Payload[5] = static_cast<std::uint8_t>(crc);
+        code = SendFrame(Link, Payload, VerifyBlockLength);
+    }
+
+    if (code == FrameAccepted && Settings.GetReset()) {
+        Payload[0] = ResetPanel;
+        code = SendFrame(Link, Payload, ResetLength);
+    }
+
+    if (code != FrameAccepted)
+        throw TIntelHexFileError(code, ApplicationStageMessage(code));
+    return 0;
+}

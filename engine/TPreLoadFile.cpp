@@ -1,0 +1,26 @@
+#include "TPreLoadFile.h"
+
+#include "CSerial.h"
+
+namespace {
+
+constexpr std::int32_t PreloaderAddress = 0xFA40;
+constexpr int PreloaderSize = 32;
+constexpr unsigned WakeTimeoutMs = 450;
+
+} // namespace
+
+int TPreLoadFile::Transmit(CSerial& Link) {
+    ReportProgress("Transmitting preloader", 0);
+
+    const std::uint8_t wake = 0x00;
+    Link.Write(&wake, 1);
+    std::uint8_t answer = 0;
+    // Any answer will do: the boot code's reply carries no information we could check.
+    if (Link.Read(&answer, 1, WakeTimeoutMs) == 0)
+        throw TIntelHexFileError(ErrorReceiveTimeout, "No response, reset panel and try again");
+
+    const IntelRecord* block = Records.GetRecord(PreloaderAddress);
+    Link.Write(block->Data.data() + (PreloaderAddress & 0xFF), PreloaderSize);
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "TIntelHexFile.h"
+
+class CSerial;
+
+// The preloader image ("preload.h86"). Its stage wakes the panel from its boot state and sends
+// the 32 bytes at 0xFA40 to 0xFA5F.
+class TPreLoadFile : public TIntelHexFile {
+public:
+    // Returns 0; throws TIntelHexFileError code 6 when the panel does not answer the wake-up.
+    int Transmit(CSerial& Link);
+};

@@ -1,0 +1,87 @@
+#include "ScriptedPanel.h"
+
+#include <fcntl.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+int PayloadLength(std::uint8_t command) {
+    switch (command) {
+    case 0x41:
+        return 260;
+    case 0x42:
+        return 6;
+    case 0x52:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+ScriptedPanel::ScriptedPanel() {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        throw std::runtime_error("cannot create a pseudo-terminal");
+    slavePath = ptsname(master);
+    // Holding the slave open keeps the master from reporting hang-ups between link openings.
+    slaveKeeper = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
+    termios raw = {};
+    tcgetattr(slaveKeeper, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slaveKeeper, TCSANOW, &raw);
+    notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
+}
+
+ScriptedPanel::~ScriptedPanel() {
+    notifier.reset();
+    close(slaveKeeper);
+    close(master);
+}
+
+void ScriptedPanel::OnReadable() {
+    std::uint8_t buffer[1024];
+    for (;;) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        Received.insert(Received.end(), buffer, buffer + n);
+    }
+    Parse();
+}
+
+void ScriptedPanel::Parse() {
+    const auto reply = [this](const std::vector<std::uint8_t>& bytes) {
+        if (!bytes.empty())
+            (void)!write(master, bytes.data(), bytes.size());
+    };
+    while (parsed < Received.size()) {
+        const std::uint8_t first = Received[parsed];
+        if (first != 0x02 && first != 0x0E) {
+            ++parsed;
+            reply(WakeAnswer);
+            continue;
+        }
+        if (parsed + 1 >= Received.size())
+            return;
+        const int length = PayloadLength(Received[parsed + 1]);
+        if (length < 0)
+            throw std::runtime_error("unknown command in frame");
+        const std::size_t total = static_cast<std::size_t>(length) + 2;
+        if (Received.size() - parsed < total)
+            return;
+        const auto begin = Received.begin() + static_cast<std::ptrdiff_t>(parsed);
+        Frames.push_back({first, std::vector<std::uint8_t>(begin + 1, begin + length + 1),
+                          Received[parsed + total - 1]});
+        parsed += total;
+        if (!Replies.empty()) {
+            const auto next = Replies.front();
+            Replies.pop_front();
+            reply(next);
+        }
+    }
+}

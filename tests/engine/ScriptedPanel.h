@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSocketNotifier>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The far end of a pseudo-terminal that answers each frame it receives with the next scripted
+// reply. It runs in the test's thread: the link's read with time-out dispatches its socket
+// notifier, exactly as it would dispatch a GUI's events.
+class ScriptedPanel {
+public:
+    struct Frame {
+        std::uint8_t Start;
+        std::vector<std::uint8_t> Payload;
+        std::uint8_t End;
+    };
+
+    ScriptedPanel();
+    ~ScriptedPanel();
+
+    std::string DevicePath() const { return slavePath; }
+
+    // Replies in order, one per frame received; once they run out the panel stays silent.
+    std::deque<std::vector<std::uint8_t>> Replies;
+    // Answer to anything that is not a frame (the wake-up byte), if set.
+    std::vector<std::uint8_t> WakeAnswer;
+
+    std::vector<std::uint8_t> Received;
+    std::vector<Frame> Frames;
+
+private:
+    void OnReadable();
+    void Parse();
+
+    int master = -1;
+    int slaveKeeper = -1;
+    std::string slavePath;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::size_t parsed = 0;
+};
