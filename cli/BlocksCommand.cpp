@@ -21,7 +21,7 @@ command line.
 
 } // namespace
 
-int RunBlocks(const std::vector<std::string>& Args) {
+int BlocksCommand(const std::vector<std::string>& Args) {
     const CommandLine line(Args, {{"help"}});
     if (!line.Error().empty())
         return UsageError(line.Error(), Usage);

@@ -19,7 +19,7 @@ Exit status: 0 when every file is accepted, 1 when any file is refused, 2 for a 
 
 } // namespace
 
-int RunCheck(const std::vector<std::string>& Args) {
+int CheckCommand(const std::vector<std::string>& Args) {
     const CommandLine line(Args, {{"help"}});
     if (!line.Error().empty())
         return UsageError(line.Error(), Usage);

@@ -26,7 +26,7 @@ Exit status: 0 on success, 1 when the file is refused, 2 for a bad command line.
 
 } // namespace
 
-int RunInfo(const std::vector<std::string>& Args) {
+int InfoCommand(const std::vector<std::string>& Args) {
     const CommandLine line(Args, {{"help"}, {"crc"}});
     if (!line.Error().empty())
         return UsageError(line.Error(), Usage);

@@ -46,10 +46,10 @@ int main(int argc, char** argv) {
         return ExitOk;
     }
     if (command == "check")
-        return RunCheck(args);
+        return CheckCommand(args);
     if (command == "blocks")
-        return RunBlocks(args);
+        return BlocksCommand(args);
     if (command == "info")
-        return RunInfo(args);
+        return InfoCommand(args);
     return UsageError("unknown command " + command, Usage);
 }
