@@ -1,0 +1,214 @@
+#include "CSerial.h"
+
+#include "CSerialError.h"
+#include "ComPortPath.h"
+#include "LineControl.h"
+#include "OpenFailureHint.h"
+#include "UsbDevices.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+namespace {
+
+constexpr char OpenFailure[] = "Unable to open Com port";
+constexpr char ConfigurationFailure[] =
+    "WARNING:  %s Failed with the following error: \n%s\nPort: %d\n";
+
+// A device without modem-control lines (a pseudo-terminal, some adapters) refuses DTR and RTS
+// with ENOTTY or EINVAL, which Qt reports as UnsupportedOperationError. The line works without
+// them, so that is no configuration failure.
+bool RaiseModemLine(QSerialPort& Port, bool (QSerialPort::*Set)(bool)) {
+    return (Port.*Set)(true) || Port.error() == QSerialPort::UnsupportedOperationError;
+}
+
+} // namespace
+
+CSerial::CSerial(int PortNumber, unsigned BaudRate, unsigned BaudRateUSB, unsigned, unsigned,
+                 bool DetectUSB)
+    : PortNumber(PortNumber), BaudRate(BaudRate), BaudRateUSB(BaudRateUSB), DetectUSB(DetectUSB) {}
+
+CSerial::~CSerial() {
+    Close();
+}
+
+void CSerial::SetComDevice(const QString& Path) {
+    ComDevice = Path;
+}
+
+void CSerial::SetTap(TrafficTap NewTap) {
+    Tap = std::move(NewTap);
+}
+
+void CSerial::Open() {
+    // Opening again must not lose the handle that is open: it is released first.
+    Close();
+    OpenHandle();
+    Configure();
+    PurgeRx();
+    PurgeTx();
+}
+
+void CSerial::OpenHandle() {
+    UsbChosen = false;
+    if (DetectUSB) {
+        const QList<QSerialPortInfo> Devices = ListFtdiDevices();
+        if (!Devices.isEmpty()) {
+            // No fall-back to the COM port when the USB device then fails to open.
+            UsbChosen = true;
+            Device = Devices.first().systemLocation();
+        }
+    }
+    if (!UsbChosen)
+        Device = ComDevice.isEmpty() ? ComPortPath(PortNumber) : ComDevice;
+
+    if (Device.isEmpty())
+        throw CSerialError(OpenFailure,
+                           QStringLiteral("COM%1 names no device").arg(PortNumber).toStdString());
+    auto NewPort = std::make_unique<QSerialPort>();
+    NewPort->setPortName(Device);
+    if (!NewPort->open(QIODevice::ReadWrite)) {
+        const QString Reason = NewPort->errorString();
+        throw CSerialError(OpenFailure, Reason.toStdString(),
+                           OpenFailureHint(NewPort->error(), Reason, Device));
+    }
+    Port = std::move(NewPort);
+}
+
+// The configuration steps keep the names of their Windows counterparts, which are the names the
+// user sees when one fails. On a POSIX terminal they are:
+//   queue set-up        nothing: the kernel's tty queues have fixed sizes.
+//   SetCommMask()       nothing: there is no event mask; only the descriptor's readiness is
+//                       ever waited for, never a line event.
+//   GetCommState()      tcgetattr, which also proves the device is a terminal.
+//   SetCommTimeouts()   reads return at once with what has arrived: O_NONBLOCK on the
+//                       descriptor, VMIN = VTIME = 0. Writes never block (QSerialPort buffers
+//                       them), so there is no write time-out to set.
+//   SetCommState()      speed, 8 data bits, no parity, one stop bit, no flow control, then DTR
+//                       and RTS on, through QSerialPort.
+// The system text is strerror's (through qt_error_string) or QSerialPort's errorString.
+void CSerial::Configure() {
+    if (const int Error = ReadLineSettings(Port->handle()))
+        RaiseError("GetCommState()", qt_error_string(Error));
+    if (const int Error = MakeReadsReturnAtOnce(Port->handle()))
+        RaiseError("SetCommTimeouts()", qt_error_string(Error));
+    if (!ApplyLineSettings())
+        RaiseError("SetCommState()", Port->errorString());
+}
+
+bool CSerial::ApplyLineSettings() {
+    const auto Rate = static_cast<qint32>(UsbChosen ? BaudRateUSB : BaudRate);
+    return Port->setBaudRate(Rate) && Port->setDataBits(QSerialPort::Data8) &&
+           Port->setParity(QSerialPort::NoParity) && Port->setStopBits(QSerialPort::OneStop) &&
+           Port->setFlowControl(QSerialPort::NoFlowControl) &&
+           RaiseModemLine(*Port, &QSerialPort::setDataTerminalReady) &&
+           RaiseModemLine(*Port, &QSerialPort::setRequestToSend);
+}
+
+void CSerial::RaiseError(const char* Step, const QString& SystemText) {
+    const QString Message =
+        QString::asprintf(ConfigurationFailure, Step, SystemText.toUtf8().constData(), PortNumber);
+    // Released at once, so that the next Open can take the device again.
+    Close();
+    throw CSerialError(Message.toStdString(), SystemText.toStdString());
+}
+
+void CSerial::Close() {
+    if (!Port)
+        return;
+    if (Port->isOpen()) {
+        // Hand over what the kernel still takes; a write must not depend on a later Read.
+        Port->flush();
+        Port->clear(QSerialPort::Input);
+        Port->close();
+    }
+    Port.reset();
+}
+
+bool CSerial::PurgeRx() {
+    return IsOpen() && Port->clear(QSerialPort::Input);
+}
+
+bool CSerial::PurgeTx() {
+    return IsOpen() && Port->clear(QSerialPort::Output);
+}
+
+int CSerial::Write(const void* Data, int Count) {
+    if (!IsOpen() || Data == nullptr || Count <= 0)
+        return 0;
+    const qint64 Taken = Port->write(static_cast<const char*>(Data), Count);
+    if (Taken <= 0)
+        return 0;
+    // QSerialPort::flush writes what the kernel takes now without blocking; the rest goes out,
+    // in order, from the event loop that the next Read runs.
+    Port->flush();
+    if (Tap)
+        Tap(true, static_cast<const std::uint8_t*>(Data), static_cast<int>(Taken));
+    return static_cast<int>(Taken);
+}
+
+int CSerial::ReadAvailable(void* Buffer, int Count) {
+    if (!IsOpen() || Buffer == nullptr || Count <= 0)
+        return 0;
+    // QSerialPort moves bytes from the kernel into its buffer only when the event loop runs;
+    // bytes that arrived since must be fetched here.
+    if (Port->bytesAvailable() < Count && KernelHoldsBytes(Port->handle()))
+        Port->waitForReadyRead(0);
+    const qint64 Got = Port->read(static_cast<char*>(Buffer), Count);
+    if (Got <= 0)
+        return 0;
+    if (Tap)
+        Tap(false, static_cast<const std::uint8_t*>(Buffer), static_cast<int>(Got));
+    return static_cast<int>(Got);
+}
+
+int CSerial::Read(void* Buffer, int Count, unsigned TimeoutMs) {
+    if (Buffer == nullptr)
+        return 0;
+    const QDeadlineTimer Deadline(std::chrono::milliseconds(TimeoutMs), Qt::PreciseTimer);
+    auto* Bytes = static_cast<char*>(Buffer);
+    int Total = ReadAvailable(Bytes, Count);
+    while (Total < Count && !Deadline.hasExpired()) {
+        WaitForDataUntil(Deadline);
+        Total += ReadAvailable(Bytes + Total, Count - Total);
+    }
+    return Total;
+}
+
+// Sleeps in a local event loop, so the program's events (repaints, a click on Cancel) are
+// dispatched meanwhile, until the port has news or the deadline comes.
+void CSerial::WaitForDataUntil(const QDeadlineTimer& Deadline) {
+    QEventLoop Loop;
+    QTimer Timer;
+    Timer.setSingleShot(true);
+    Timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&Timer, &QTimer::timeout, &Loop, &QEventLoop::quit);
+    if (Port)
+        QObject::connect(Port.get(), &QIODevice::readyRead, &Loop, &QEventLoop::quit);
+    // Rounded up, so that the timer never fires before the deadline.
+    const qint64 Remaining = (Deadline.remainingTimeNSecs() + 999'999) / 1'000'000;
+    Timer.start(static_cast<int>(std::min<qint64>(Remaining, INT_MAX)));
+    Loop.exec();
+}
+
+int CSerial::CheckUSB() const {
+    if (!DetectUSB)
+        return UsbDetectionOff;
+    const qsizetype Count = ListFtdiDevices().size();
+    if (Count == 0)
+        return UsbNoDevice;
+    return Count == 1 ? UsbDeviceFound : UsbSeveralDevices;
+}
+
+bool CSerial::IsOpen() const {
+    return Port && Port->isOpen();
+}
+
+bool CSerial::IsUsbOpen() const {
+    return UsbChosen && IsOpen();
+}

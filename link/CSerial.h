@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QDeadlineTimer;
+class QSerialPort;
+
+// The one connection to the panel: a serial COM port or an FTDI USB-serial device, both reached
+// as serial ports through QSerialPort. Every Open decides afresh which of the two to use, and
+// every later operation goes to the one it chose.
+//
+// Everything runs on the thread that owns the QCoreApplication. Read waits in a local event
+// loop, so any event handler of the program may run during a Read; such a handler must not
+// close, open or destroy the link.
+class CSerial {
+public:
+    // CheckUSB results.
+    enum : int {
+        UsbDeviceFound = 0,
+        UsbSeveralDevices = 1,
+        UsbNoDevice = 2,
+        UsbDetectionOff = 3,
+    };
+
+    // Sees every byte the link hands to the device (Sent) and every byte it reads.
+    using TrafficTap = std::function<void(bool Sent, const std::uint8_t* Data, int Count)>;
+
+    // Touches no device. The queue sizes are what the Windows driver was asked for; a POSIX
+    // terminal has queues of fixed size, so they are taken and not used.
+    CSerial(int PortNumber, unsigned BaudRate, unsigned BaudRateUSB, unsigned InQueueSize,
+            unsigned OutQueueSize, bool DetectUSB);
+    virtual ~CSerial();
+
+    CSerial(const CSerial&) = delete;
+    CSerial& operator=(const CSerial&) = delete;
+
+    // Names the COM-side device directly (a device path, or COMn on Windows), overriding what
+    // PortNumber maps to; an empty path restores the mapping. Takes effect at the next Open.
+    void SetComDevice(const QString& Path);
+
+    void SetTap(TrafficTap Tap);
+
+    // Opens and configures the device: FTDI device 0 at BaudRateUSB when USB detection is on
+    // and one is connected, otherwise the COM port at BaudRate. An open link is closed first.
+    // Throws CSerialError: "Unable to open Com port" when the device does not open, the
+    // configuration warning when a step fails; in both cases nothing stays open.
+    void Open();
+
+    // Purges what was received and releases the device. Does nothing on a closed link.
+    void Close();
+
+    // Discard what was received / what is still waiting to be sent. False on a closed link.
+    bool PurgeRx();
+    bool PurgeTx();
+
+    // Hands the bytes to the device in order, without waiting for them to leave. Returns the
+    // count taken, 0 on a closed link. Never throws.
+    int Write(const void* Data, int Count);
+
+    // Returns at once with up to Count bytes that have arrived. 0 on a closed link. Never
+    // throws.
+    int ReadAvailable(void* Buffer, int Count);
+
+    // Waits up to TimeoutMs for Count bytes, dispatching the thread's events meanwhile, and
+    // returns how many came: fewer (possibly 0) when the time ran out. Null buffer: 0 at once.
+    // A time-out of 0 reads once without waiting. Never throws.
+    int Read(void* Buffer, int Count, unsigned TimeoutMs);
+
+    // UsbDeviceFound, UsbSeveralDevices, UsbNoDevice, or UsbDetectionOff without looking.
+    int CheckUSB() const;
+
+    bool IsOpen() const;
+    // The link is open on the USB device.
+    bool IsUsbOpen() const;
+    // The last Open chose the USB device.
+    bool UsingUSB() const { return UsbChosen; }
+    // The device the last Open chose (whether or not it opened); empty before the first Open.
+    QString DevicePath() const { return Device; }
+
+private:
+    void OpenHandle();
+    void Configure();
+    bool ApplyLineSettings();
+    [[noreturn]] void RaiseError(const char* Step, const QString& SystemText);
+    void WaitForDataUntil(const QDeadlineTimer& Deadline);
+
+    int PortNumber;
+    unsigned BaudRate;
+    unsigned BaudRateUSB;
+    bool DetectUSB;
+    bool UsbChosen = false;
+    QString ComDevice;
+    QString Device;
+    TrafficTap Tap;
+    std::unique_ptr<QSerialPort> Port;
+};

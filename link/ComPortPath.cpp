@@ -1,0 +1,89 @@
+#include "ComPortPath.h"
+
+#include "SettingsLocation.h"
+
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <map>
+
+namespace {
+
+constexpr int ListedPorts = 20;
+
+QString PortKey(int PortNumber) {
+    return QStringLiteral("COM%1").arg(PortNumber);
+}
+
+QSettings UserSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, SettingsOrganization,
+                     SettingsApplication);
+}
+
+// The devices set in [Ports], by port number; keys that are not COM<n> are ignored.
+std::map<int, QString> MappedPorts() {
+    std::map<int, QString> Mapped;
+#ifndef Q_OS_WIN
+    QSettings Settings = UserSettings();
+    Settings.beginGroup(QStringLiteral("Ports"));
+    for (const QString& Key : Settings.childKeys()) {
+        if (!Key.startsWith(QStringLiteral("COM")))
+            continue;
+        bool IsNumber = false;
+        const int Number = Key.mid(3).toInt(&IsNumber);
+        const QString Device = Settings.value(Key).toString().trimmed();
+        if (IsNumber && Number >= 1 && PortKey(Number) == Key && !Device.isEmpty())
+            Mapped[Number] = Device;
+    }
+#endif
+    return Mapped;
+}
+
+QString DefaultPath(int PortNumber) {
+#ifdef Q_OS_WIN
+    return PortKey(PortNumber);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(PortNumber - 1);
+#endif
+}
+
+bool DeviceExists(const QString& Device) {
+#ifdef Q_OS_WIN
+    for (const QSerialPortInfo& Port : QSerialPortInfo::availablePorts())
+        if (Port.portName() == Device)
+            return true;
+    return false;
+#else
+    return QFileInfo::exists(Device);
+#endif
+}
+
+} // namespace
+
+QString ComPortPath(int PortNumber) {
+    if (PortNumber < 1)
+        return {};
+#ifndef Q_OS_WIN
+    const QString Device =
+        UserSettings().value(QStringLiteral("Ports/") + PortKey(PortNumber)).toString().trimmed();
+    if (!Device.isEmpty())
+        return Device;
+#endif
+    return DefaultPath(PortNumber);
+}
+
+std::vector<ComPortMapping> ListComPortMappings() {
+    std::map<int, QString> Mapped = MappedPorts();
+    std::map<int, ComPortMapping> Ports;
+    for (int Number = 1; Number <= ListedPorts; ++Number)
+        Ports[Number] = {Number, DefaultPath(Number), false, false};
+    for (const auto& [Number, Device] : Mapped)
+        Ports[Number] = {Number, Device, true, false};
+
+    std::vector<ComPortMapping> List;
+    for (auto& [Number, Port] : Ports) {
+        Port.Exists = DeviceExists(Port.Device);
+        List.push_back(Port);
+    }
+    return List;
+}

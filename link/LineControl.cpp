@@ -1,0 +1,53 @@
+#include "LineControl.h"
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
+
+#ifdef Q_OS_UNIX
+
+int ReadLineSettings(qintptr Handle) {
+    termios Settings{};
+    return ::tcgetattr(static_cast<int>(Handle), &Settings) == 0 ? 0 : errno;
+}
+
+int MakeReadsReturnAtOnce(qintptr Handle) {
+    const int Fd = static_cast<int>(Handle);
+    const int Flags = ::fcntl(Fd, F_GETFL);
+    if (Flags == -1)
+        return errno;
+    if ((Flags & O_NONBLOCK) == 0 && ::fcntl(Fd, F_SETFL, Flags | O_NONBLOCK) == -1)
+        return errno;
+    termios Settings{};
+    if (::tcgetattr(Fd, &Settings) != 0)
+        return errno;
+    if (Settings.c_cc[VMIN] == 0 && Settings.c_cc[VTIME] == 0)
+        return 0;
+    Settings.c_cc[VMIN] = 0;
+    Settings.c_cc[VTIME] = 0;
+    return ::tcsetattr(Fd, TCSANOW, &Settings) == 0 ? 0 : errno;
+}
+
+bool KernelHoldsBytes(qintptr Handle) {
+    int Count = 0;
+    return ::ioctl(static_cast<int>(Handle), FIONREAD, &Count) != 0 || Count > 0;
+}
+
+#else
+
+int ReadLineSettings(qintptr) {
+    return 0;
+}
+
+int MakeReadsReturnAtOnce(qintptr) {
+    return 0;
+}
+
+bool KernelHoldsBytes(qintptr) {
+    return true;
+}
+
+#endif

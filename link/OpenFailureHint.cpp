@@ -1,0 +1,36 @@
+#include "OpenFailureHint.h"
+
+#include <cerrno>
+
+std::string OpenFailureHint(QSerialPort::SerialPortError Error, const QString& Reason,
+                            const QString& Path) {
+#ifdef Q_OS_LINUX
+    // Qt reports EACCES and EBUSY both as PermissionError; only the system's text tells them
+    // apart, and Qt builds that text with qt_error_string.
+    if (Error == QSerialPort::PermissionError && Reason == qt_error_string(EACCES))
+        return QStringLiteral("Serial devices belong to the group dialout. Add yourself with "
+                              "\"sudo usermod -a -G dialout $USER\", then log out and in again.")
+            .toStdString();
+    if (Error == QSerialPort::PermissionError && Reason == qt_error_string(EBUSY))
+        return QStringLiteral("%1 is held by another program. ModemManager often claims new "
+                              "USB serial devices; stop it with \"sudo systemctl stop "
+                              "ModemManager\" or close the other program.")
+            .arg(Path)
+            .toStdString();
+    if (Error == QSerialPort::PermissionError)
+        return QStringLiteral("%1 is in use by another program, which holds its LCK.. lock "
+                              "file; close the other program.")
+            .arg(Path)
+            .toStdString();
+    if (Error == QSerialPort::DeviceNotFoundError)
+        return QStringLiteral("There is no device %1. Check the cable, or set the device of "
+                              "the COM port in the [Ports] group of the settings file.")
+            .arg(Path)
+            .toStdString();
+#else
+    Q_UNUSED(Error);
+    Q_UNUSED(Reason);
+    Q_UNUSED(Path);
+#endif
+    return {};
+}
