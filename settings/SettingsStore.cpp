@@ -1,12 +1,8 @@
 #include "SettingsStore.h"
 
-#include "SettingsError.h"
-#include "StoreLocation.h"
+#include "ValueText.h"
 
-#include <QSettings>
 #include <QString>
-#include <QVariant>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -18,58 +14,8 @@ constexpr char DetectUSBName[] = "Detect USB";
 constexpr char ResetName[] = "Reset";
 constexpr char DefaultFileName[] = "Default File";
 
-std::unique_ptr<QSettings> OpenStore() {
-    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QString::fromLatin1(SettingsOrganization),
-                                             QString::fromLatin1(SettingsApplication));
-    // Only the user's own settings count: machine-wide or organisation-wide ones must not fill
-    // in a value the user does not have.
-    store->setFallbacksEnabled(false);
-    // Qt may start from its in-process copy of the store; this re-reads what changed on disk.
-    store->sync();
-    return store;
-}
-
-// The text of the value Name, or nothing when there is no such value.
-std::optional<QString> ReadText(const char* Name) {
-    const auto store = OpenStore();
-    const QString key = QString::fromLatin1(Name);
-    if (!store->contains(key))
-        return std::nullopt;
-    const QVariant value = store->value(key);
-    if (value.typeId() != QMetaType::QString)
-        throw SettingsError(std::string("Invalid data type for '") + Name + "'");
-    return value.toString();
-}
-
-void WriteText(const char* Name, const QString& Text) {
-    const auto store = OpenStore();
-    const QString key = QString::fromLatin1(Name);
-    const QSettings::Status opened = store->status();
-    const std::optional<QVariant> previous =
-        store->contains(key) ? std::optional(store->value(key)) : std::nullopt;
-
-    store->setValue(key, Text);
-    store->sync();
-    bool stored = store->status() == QSettings::NoError;
-    // Qt reports only the first error, so one met while opening (a damaged file) hides how the
-    // save went. A fresh open saves whatever is still unsaved and reports only its own errors.
-    if (!stored && opened != QSettings::NoError)
-        stored = OpenStore()->status() == QSettings::NoError;
-    if (stored)
-        return;
-
-    // Qt keeps the unsaved value in its in-process copy of the store, where the next read would
-    // find it and the next successful save of any value would store it after all.
-    if (previous)
-        store->setValue(key, *previous);
-    else
-        store->remove(key);
-    throw SettingsError(std::string("Failed to set data for '") + Name + "'");
-}
-
 std::int32_t ReadInteger(const char* Name, std::int32_t Default) {
-    const std::optional<QString> text = ReadText(Name);
+    const std::optional<QString> text = ReadValueText(Name);
     if (!text)
         return Default;
     bool isInteger = false;
@@ -82,11 +28,11 @@ bool ReadBool(const char* Name, bool Default) {
 }
 
 void WriteInteger(const char* Name, std::int32_t Value) {
-    WriteText(Name, QString::number(Value));
+    WriteValueText(Name, QString::number(Value));
 }
 
 void WriteBool(const char* Name, bool Value) {
-    WriteText(Name, Value ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteValueText(Name, Value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace
@@ -132,11 +78,11 @@ void SettingsStore::SetReset(bool Reset) {
 }
 
 std::string SettingsStore::GetDefaultFile() const {
-    return ReadText(DefaultFileName).value_or(QString()).toStdString();
+    return ReadValueText(DefaultFileName).value_or(QString()).toStdString();
 }
 
 void SettingsStore::SetDefaultFile(const std::string& Path) {
-    WriteText(DefaultFileName, QString::fromStdString(Path));
+    WriteValueText(DefaultFileName, QString::fromStdString(Path));
 }
 
 void SettingsStore::StoreAll(const SettingsValues& Values) {

@@ -9,4 +9,6 @@ struct SettingsValues {
     std::int32_t BaudRateUSB = 4; // index into RateList
     bool DetectUSB = true;
     bool Reset = false;
+
+    bool operator==(const SettingsValues&) const = default;
 };

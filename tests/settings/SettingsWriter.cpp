@@ -1,0 +1,27 @@
+#include "SettingsStore.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+// Stores one setting from a process of its own, as another instance of the program would:
+//   test_settings_writer ComPort <number>
+//   test_settings_writer DefaultFile <text>
+int main(int argc, char** argv) {
+    if (argc != 3)
+        return 2;
+    const std::string what = argv[1];
+    SettingsStore store;
+    try {
+        if (what == "ComPort")
+            store.SetComPort(std::stoi(argv[2]));
+        else if (what == "DefaultFile")
+            store.SetDefaultFile(argv[2]);
+        else
+            return 2;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SettingsStore.h"
+#include "SettingsValues.h"
+
+#include <QString>
+#include <ostream>
+#include <string>
+
+// Everything the store holds, for comparing before and after.
+struct StoredSettings {
+    SettingsValues Values;
+    std::string DefaultFile;
+
+    bool operator==(const StoredSettings&) const = default;
+};
+
+void PrintTo(const StoredSettings& Settings, std::ostream* Out);
+
+StoredSettings ReadStored(const SettingsStore& Store);
+
+// The settings file of this test run.
+QString StoreFolderPath();
+QString StoreFilePath();
+
+// Removes the settings file and its folder (or a file in the folder's place).
+void RemoveStore();
+
+// Replaces the settings file by Text, byte for byte.
+void WriteStoreText(const std::string& Text);
+
+// The settings file byte for byte; empty when there is none.
+std::string ReadStoreText();
