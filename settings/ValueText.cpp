@@ -1,7 +1,7 @@
 #include "ValueText.h"
 
 #include "SettingsError.h"
-#include "StoreLocation.h"
+#include "SettingsLocation.h"
 
 #include <QDateTime>
 #include <QFile>
