@@ -1,17 +1,17 @@
+#include "CSerial.h"
+#include "CSerialError.h"
 #include "CancelRequest.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DownloadRun.h"
 #include "ExitStatus.h"
+#include "RateList.h"
+#include "SettingsStore.h"
+#include "TIntelHexFileError.h"
 #include "TerminalView.h"
 #include "TraceLog.h"
 
-#include "CSerial.h"
-#include "CSerialError.h"
-#include "DownloadRun.h"
-#include "SettingsStore.h"
-
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -114,7 +114,7 @@ int DownloadCommand(const std::vector<std::string>& Args) {
     std::optional<unsigned> baud;
     if (const auto text = line.Value("baud")) {
         const auto rate = ParseNumber(*text);
-        if (!rate || !SettingsStore::IndexForRate(static_cast<int>(*rate)))
+        if (!rate || !IndexFromRate(static_cast<std::int32_t>(*rate)))
             return UsageError("--baud takes 9600, 19200, 38400, 57600 or 115200", Usage);
         baud = static_cast<unsigned>(*rate);
     }
@@ -129,13 +129,12 @@ int DownloadCommand(const std::vector<std::string>& Args) {
     bool detectUsb = false;
     try {
         const unsigned comRate =
-            baud ? *baud : static_cast<unsigned>(SettingsStore::RateForIndex(settings.GetBaudRate()));
+            baud ? *baud : static_cast<unsigned>(RateFromIndex(settings.GetBaudRate()));
         const unsigned usbRate =
-            baud ? *baud
-                 : static_cast<unsigned>(SettingsStore::RateForIndex(settings.GetBaudRateUSB()));
+            baud ? *baud : static_cast<unsigned>(RateFromIndex(settings.GetBaudRateUSB()));
         detectUsb = line.Has("usb") || (!line.Has("port") && !comPort && settings.GetDetectUSB());
-        const int portNumber = comPort ? static_cast<int>(*comPort)
-                                       : (line.Has("port") ? 0 : settings.GetComPort());
+        const int portNumber =
+            comPort ? static_cast<int>(*comPort) : (line.Has("port") ? 0 : settings.GetComPort());
         link = std::make_unique<CSerial>(portNumber, comRate, usbRate, InQueueSize, OutQueueSize,
                                          detectUsb);
         if (const auto device = line.Value("port"))
@@ -183,11 +182,10 @@ int DownloadCommand(const std::vector<std::string>& Args) {
 
     const bool resetGiven = line.Has("reset") || line.Has("no-reset");
     const bool reset = line.Has("reset");
-    DownloadSettings downloadSettings{
-        [detectUsb] { return detectUsb; },
-        [&] { return resetGiven ? reset : settings.GetReset(); }};
-    const std::string loaders = line.Value("loaders").value_or(
-        QCoreApplication::applicationDirPath().toStdString());
+    DownloadSettings downloadSettings{[detectUsb] { return detectUsb; },
+                                      [&] { return resetGiven ? reset : settings.GetReset(); }};
+    const std::string loaders =
+        line.Value("loaders").value_or(QCoreApplication::applicationDirPath().toStdString());
 
     try {
         const DownloadOutcome outcome =

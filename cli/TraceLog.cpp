@@ -61,7 +61,8 @@ TraceLog::~TraceLog() {
 }
 
 void TraceLog::Attach(CSerial& Link) {
-    Link.SetTap([this](bool Sent, const std::uint8_t* Data, int Count) { Bytes(Sent, Data, Count); });
+    Link.SetTap(
+        [this](bool Sent, const std::uint8_t* Data, int Count) { Bytes(Sent, Data, Count); });
 }
 
 void TraceLog::Stamp() {

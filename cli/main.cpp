@@ -51,5 +51,9 @@ int main(int argc, char** argv) {
         return BlocksCommand(args);
     if (command == "info")
         return InfoCommand(args);
+    if (command == "download")
+        return DownloadCommand(args);
+    if (command == "ports")
+        return PortsCommand(args);
     return UsageError("unknown command " + command, Usage);
 }

@@ -4,7 +4,6 @@
 #include "TApplicationFile.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
@@ -27,7 +26,9 @@ protected:
         block->Data.fill(fill);
     }
 
-    DownloadSettings Reset(bool on) { return {[] { return false; }, [on] { return on; }}; }
+    DownloadSettings Reset(bool on) {
+        return {[] { return false; }, [on] { return on; }};
+    }
 
     ScriptedPanel panel;
     std::unique_ptr<CSerial> link;
@@ -134,8 +135,11 @@ const Bytes Nak4{0x15, 0x04};
 INSTANTIATE_TEST_SUITE_P(
     Codes, ApplicationStageFailure,
     ::testing::Values(
-        FailureCase{"BadFlashInWritePass", {{0x06}, Nak4}, 4,
-                    "Bad flash memory when transmitting application", 2},
+        FailureCase{"BadFlashInWritePass",
+                    {{0x06}, Nak4},
+                    4,
+                    "Bad flash memory when transmitting application",
+                    2},
         FailureCase{"BadApplicationChecksumInVerifyPass",
                     {{0x06}, {0x18}, {0x15, 0x02}},
                     2,
@@ -146,31 +150,19 @@ INSTANTIATE_TEST_SUITE_P(
                     6,
                     "Receive timeout when transmitting application",
                     4 + 5},
-        FailureCase{"BadChecksumAfterFiveAttempts",
-                    std::deque<Bytes>(5, Bytes{0x15, 0x01}),
-                    1,
-                    "Bad checksum when transmitting application",
-                    5},
-        FailureCase{"BadCommand",
-                    std::deque<Bytes>(5, Bytes{0x15, 0x05}),
-                    5,
-                    "Bad command recieved when transmitting application",
-                    5},
-        FailureCase{"BadBufferSize",
-                    std::deque<Bytes>(5, Bytes{0x15, 0x03}),
-                    3,
-                    "Bad buffer size when transmitting application",
-                    5},
-        FailureCase{"BadAcknowledge",
-                    std::deque<Bytes>(5, Bytes{0x18}),
-                    10,
-                    "Bad acknowledge when transmitting application",
-                    5},
+        FailureCase{"BadChecksumAfterFiveAttempts", std::deque<Bytes>(5, Bytes{0x15, 0x01}), 1,
+                    "Bad checksum when transmitting application", 5},
+        FailureCase{"BadCommand", std::deque<Bytes>(5, Bytes{0x15, 0x05}), 5,
+                    "Bad command recieved when transmitting application", 5},
+        FailureCase{"BadBufferSize", std::deque<Bytes>(5, Bytes{0x15, 0x03}), 3,
+                    "Bad buffer size when transmitting application", 5},
+        FailureCase{"BadAcknowledge", std::deque<Bytes>(5, Bytes{0x18}), 10,
+                    "Bad acknowledge when transmitting application", 5},
         FailureCase{"UnassignedCodeFailsNamingIt",
                     {{0x15, 0x07}},
                     7,
                     "Panel refused a frame with error code 7 when transmitting application",
                     1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 } // namespace

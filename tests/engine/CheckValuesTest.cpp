@@ -1,9 +1,8 @@
 #include "CheckValues.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cstring>
+#include <gtest/gtest.h>
 
 TEST(CheckValues, CrcOfStandardCheckString) {
     const char* text = "123456789";

@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 // The link waits in Qt's event loop, so every test runs inside an application object.

@@ -49,9 +49,13 @@ void ScriptedPanel::OnReadable() {
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n <= 0)
             break;
+        const bool first = Received.empty();
         Received.insert(Received.end(), buffer, buffer + n);
+        if (first && !ParseFrames && !WakeAnswer.empty())
+            (void)!write(master, WakeAnswer.data(), WakeAnswer.size());
     }
-    Parse();
+    if (ParseFrames)
+        Parse();
 }
 
 void ScriptedPanel::Parse() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QSocketNotifier>
-
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -28,6 +27,9 @@ public:
     std::deque<std::vector<std::uint8_t>> Replies;
     // Answer to anything that is not a frame (the wake-up byte), if set.
     std::vector<std::uint8_t> WakeAnswer;
+    // Off: only record what arrives, answering the very first byte with WakeAnswer (boot traffic
+    // is raw bytes that may look like frames).
+    bool ParseFrames = true;
 
     std::vector<std::uint8_t> Received;
     std::vector<Frame> Frames;

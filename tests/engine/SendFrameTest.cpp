@@ -2,10 +2,8 @@
 #include "FrameExchange.h"
 #include "ScriptedPanel.h"
 
-#include <gtest/gtest.h>
-
 #include <QElapsedTimer>
-
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -57,8 +55,12 @@ TEST_P(SendFrameReplies, GivesCodeAfterAttempts) {
 }
 
 const Bytes Ack{0x06};
-Bytes Nak(std::uint8_t code) { return {0x15, code}; }
-std::vector<Bytes> Times(int n, const Bytes& reply) { return std::vector<Bytes>(n, reply); }
+Bytes Nak(std::uint8_t code) {
+    return {0x15, code};
+}
+std::vector<Bytes> Times(int n, const Bytes& reply) {
+    return std::vector<Bytes>(n, reply);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, SendFrameReplies,
@@ -77,10 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"StrayByteIsBadAcknowledge", Times(5, {0x41}), 10, 5},
         ReplyCase{"NakWithoutCodeTimesOut", Times(5, {0x15}), 6, 5},
         ReplyCase{"RecoversAfterBadChecksum", {Nak(1), Ack}, 0, 2},
-        ReplyCase{"LastAttemptDecidesEvenIfRetriable", {Nak(1), Nak(1), Nak(3), Nak(5), Nak(10)},
-                  10, 5},
+        ReplyCase{
+            "LastAttemptDecidesEvenIfRetriable", {Nak(1), Nak(1), Nak(3), Nak(5), Nak(10)}, 10, 5},
         ReplyCase{"SucceedsOnFifthAttempt", {Nak(1), Nak(1), Nak(1), Nak(1), Ack}, 0, 5}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(SendFrameTest, SilentPanelCostsFiveAttemptsOfReplyTimeout) {
     QElapsedTimer timer;
@@ -95,8 +97,8 @@ TEST_F(SendFrameTest, SilentPanelCostsFiveAttemptsOfReplyTimeout) {
 TEST_F(SendFrameTest, SequenceAlternatesAcrossCallsWhateverTheOutcome) {
     panel.Replies = {Nak(4), {0x18}, {0x06}, {0x18}};
     EXPECT_EQ(SendReset(), 4);
-    EXPECT_EQ(SendReset(), 0);  // 0x0E frame acknowledged with 0x18
-    EXPECT_EQ(SendReset(), 0);  // back to 0x02 / 0x06
+    EXPECT_EQ(SendReset(), 0); // 0x0E frame acknowledged with 0x18
+    EXPECT_EQ(SendReset(), 0); // back to 0x02 / 0x06
     EXPECT_EQ(SendReset(), 0);
     ASSERT_EQ(panel.Frames.size(), 4u);
     EXPECT_EQ(panel.Frames[0].Start, 0x02);
