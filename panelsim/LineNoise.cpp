@@ -1,0 +1,21 @@
+#include "LineNoise.h"
+
+LineNoise::LineNoise(double CorruptRate, double DropRate, std::uint64_t Seed)
+    : CorruptRate(CorruptRate), DropRate(DropRate), Random(Seed) {}
+
+// 53 random bits as a fraction in [0, 1); the standard distributions may differ between
+// libraries, this does not.
+double LineNoise::Draw() {
+    return static_cast<double>(Random() >> 11) * 0x1.0p-53;
+}
+
+std::optional<std::uint8_t> LineNoise::Pass(std::uint8_t Byte) {
+    const bool lost = Draw() < DropRate;
+    const bool corrupt = Draw() < CorruptRate;
+    const auto bit = static_cast<unsigned>(Random() % 8);
+    if (lost)
+        return std::nullopt;
+    if (corrupt)
+        return static_cast<std::uint8_t>(Byte ^ (1u << bit));
+    return Byte;
+}

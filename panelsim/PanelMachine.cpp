@@ -1,0 +1,339 @@
+#include "PanelMachine.h"
+
+#include "CheckValues.h"
+
+#include <utility>
+
+namespace {
+
+constexpr std::uint8_t StartPlain = 0x02;
+constexpr std::uint8_t StartAlternate = 0x0E;
+constexpr std::uint8_t EndByte = 0x03;
+constexpr std::uint8_t AckPlain = 0x06;
+constexpr std::uint8_t AckAlternate = 0x18;
+constexpr std::uint8_t Nak = 0x15;
+
+constexpr std::uint8_t CommandWrite = 0x41;
+constexpr std::uint8_t CommandVerify = 0x42;
+constexpr std::uint8_t CommandReset = 0x52;
+
+enum : int {
+    NakChecksum = 1,
+    NakApplicationChecksum = 2,
+    NakBufferSize = 3,
+    NakFlash = 4,
+    NakCommand = 5,
+};
+
+// Payload length including the command byte; 0 for a command the panel does not know.
+std::size_t PayloadLength(std::uint8_t Command) {
+    switch (Command) {
+    case CommandWrite:
+        return 260;
+    case CommandVerify:
+        return 6;
+    case CommandReset:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t BlockAddress(const std::vector<std::uint8_t>& Payload) {
+    return static_cast<std::uint32_t>(Payload[1]) << 16 | static_cast<std::uint32_t>(Payload[2])
+                                                              << 8;
+}
+
+std::string Milliseconds(SimDuration Duration) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Duration).count()) +
+           " ms";
+}
+
+} // namespace
+
+PanelMachine::PanelMachine(PanelTiming Timing, const FaultPlan& Faults, FlashMemory& Flash,
+                           const SimLog& Log)
+    : Timing(Timing), Faults(Faults), Flash(Flash), Log(Log) {}
+
+void PanelMachine::StartSession() {
+    Reboot();
+    Muted = false;
+    Counts = {};
+    Replies.clear();
+}
+
+void PanelMachine::Reboot() {
+    State = Phase::WaitWake;
+    Count = 0;
+    FrameNumber = 0;
+    Attempt = 0;
+    HavePrevious = false;
+    PreviousDone = false;
+    PreviousPayload.clear();
+}
+
+void PanelMachine::Receive(std::uint8_t Byte, SimTime At) {
+    Advance(At);
+    if (Muted)
+        return;
+    LastByteAt = At;
+    switch (State) {
+    case Phase::WaitWake:
+        if (Byte == 0x00)
+            Wake(At);
+        break;
+    case Phase::Preloader:
+        if (++Count == PreloaderBytes) {
+            State = Phase::Loader;
+            Count = 0;
+        }
+        break;
+    case Phase::Loader:
+        if (++Count == LoaderBytes)
+            StartErase(At);
+        break;
+    case Phase::Erasing:
+        Log.Detail("byte " + Hex2(Byte) + " ignored while erasing");
+        break;
+    case Phase::LoneZero:
+        // Another byte so soon: that zero was part of something else, not a wake-up.
+        State = Phase::Idle;
+        TakeIdleByte(Byte);
+        break;
+    case Phase::Idle:
+        TakeIdleByte(Byte);
+        break;
+    case Phase::InFrame:
+        TakeFrameByte(Byte);
+        break;
+    case Phase::Resync:
+    case Phase::Finished:
+        break;
+    }
+}
+
+void PanelMachine::Advance(SimTime Now) {
+    if (Muted)
+        return;
+    const SimTime quietEnd = LastByteAt + QuietTime;
+    switch (State) {
+    case Phase::Erasing:
+        if (Now >= EraseEnd)
+            State = Phase::Idle;
+        break;
+    case Phase::LoneZero:
+        if (Now >= quietEnd) {
+            Log.Note("0x00 between frames: the panel restarts");
+            Reboot();
+            Wake(quietEnd);
+        }
+        break;
+    case Phase::InFrame:
+        if (Now >= quietEnd) {
+            Log.Note("frame cut short after " + std::to_string(Payload.size()) +
+                     " payload bytes: NAK " + std::to_string(NakBufferSize));
+            Send(Nak, quietEnd);
+            Send(NakBufferSize, quietEnd);
+            State = Phase::Idle;
+        }
+        break;
+    case Phase::Resync:
+        if (Now >= quietEnd) {
+            Send(Nak, quietEnd);
+            Send(static_cast<std::uint8_t>(BrokenCode), quietEnd);
+            State = Phase::Idle;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::optional<SimTime> PanelMachine::NextDeadline() const {
+    if (Muted)
+        return std::nullopt;
+    switch (State) {
+    case Phase::Erasing:
+        return EraseEnd;
+    case Phase::LoneZero:
+    case Phase::InFrame:
+    case Phase::Resync:
+        return LastByteAt + QuietTime;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<PanelReply> PanelMachine::TakeReplies() {
+    return std::exchange(Replies, {});
+}
+
+bool PanelMachine::InFrameState() const {
+    return State == Phase::Idle || State == Phase::LoneZero || State == Phase::InFrame ||
+           State == Phase::Resync;
+}
+
+void PanelMachine::Wake(SimTime At) {
+    if (Faults.NoWake) {
+        Log.Note("wake-up byte not answered (--no-wake)");
+        return;
+    }
+    ++Counts.Downloads;
+    Log.Note("wake-up: answered " + Hex2(WakeAnswer) + ", taking the preloader");
+    Send(WakeAnswer, At);
+    State = Phase::Preloader;
+    Count = 0;
+}
+
+void PanelMachine::StartErase(SimTime At) {
+    Log.Note("preloader and application loader received; erasing for " +
+             Milliseconds(Timing.Erase));
+    Flash.Erase();
+    EraseEnd = At + Timing.Erase;
+    Send(EraseDone, EraseEnd);
+    Send(Ready, EraseEnd);
+    State = Phase::Erasing;
+}
+
+void PanelMachine::TakeIdleByte(std::uint8_t Byte) {
+    if (Byte == StartPlain || Byte == StartAlternate) {
+        State = Phase::InFrame;
+        FrameStart = Byte;
+        Expected = 0;
+        Payload.clear();
+    } else if (Byte == 0x00) {
+        State = Phase::LoneZero;
+    } else {
+        Log.Detail("stray byte " + Hex2(Byte) + " between frames ignored");
+    }
+}
+
+void PanelMachine::TakeFrameByte(std::uint8_t Byte) {
+    if (Payload.empty()) {
+        Expected = PayloadLength(Byte);
+        if (Expected == 0) {
+            BreakFrame(NakCommand, "unknown command " + Hex2(Byte));
+            return;
+        }
+        Payload.push_back(Byte);
+    } else if (Payload.size() < Expected) {
+        Payload.push_back(Byte);
+    } else if (Byte != EndByte) {
+        BreakFrame(NakBufferSize, "byte " + Hex2(Byte) + " where the end byte was due");
+    } else {
+        CompleteFrame(LastByteAt);
+    }
+}
+
+void PanelMachine::BreakFrame(int Code, const std::string& Why) {
+    // The rest of the broken frame is still coming; answering now would have it taken for the
+    // next frame, so the NAK waits for the line to go quiet.
+    Log.Note(Why + ": NAK " + std::to_string(Code) + " once the line is quiet");
+    BrokenCode = Code;
+    State = Phase::Resync;
+}
+
+void PanelMachine::CompleteFrame(SimTime At) {
+    State = Phase::Idle;
+    // The PC repeats a frame with the same start byte. A different payload under the same start
+    // byte is a repair of a frame that was not accepted (line damage), or else a new frame.
+    const bool repeat = HavePrevious && FrameStart == PreviousStart &&
+                        (Payload == PreviousPayload || !PreviousDone);
+    if (repeat) {
+        ++Attempt;
+        ++Counts.Retransmissions;
+    } else {
+        ++FrameNumber;
+        Attempt = 1;
+        ++Counts.Frames;
+        PreviousDone = false;
+    }
+    HavePrevious = true;
+    PreviousStart = FrameStart;
+    PreviousPayload = Payload;
+
+    const std::string what = DescribeFrame();
+    if (Faults.StopsAt(FrameNumber)) {
+        Log.Note(what + ": answering nothing more (--stop-after)");
+        Muted = true;
+        return;
+    }
+    const std::uint8_t ack = FrameStart == StartPlain ? AckPlain : AckAlternate;
+    const FaultAnswer fault = Faults.ForFrame(FrameNumber, Attempt);
+    switch (fault.Action) {
+    case FaultAnswer::Kind::Silent:
+        Log.Note(what + ": no answer (--silent)");
+        return;
+    case FaultAnswer::Kind::Nak:
+        Log.Note(what + ": NAK " + std::to_string(fault.Code) + " (--nak)");
+        Send(Nak, At);
+        Send(static_cast<std::uint8_t>(fault.Code), At);
+        return;
+    case FaultAnswer::Kind::WrongAck: {
+        const std::uint8_t other = ack == AckPlain ? AckAlternate : AckPlain;
+        Log.Note(what + ": answered " + Hex2(other) + " (--wrong-ack)");
+        Send(other, At);
+        return;
+    }
+    case FaultAnswer::Kind::Normal:
+        break;
+    }
+    if (repeat && PreviousDone) {
+        Log.Detail(what + ": repeated, already carried out: " + Hex2(ack));
+        Send(ack, At);
+        return;
+    }
+    SimTime replyAt = At;
+    const int code = Execute(At, replyAt);
+    if (code != 0) {
+        ++Counts.Refused;
+        Log.Note(what + ": NAK " + std::to_string(code));
+        Send(Nak, replyAt);
+        Send(static_cast<std::uint8_t>(code), replyAt);
+        return;
+    }
+    PreviousDone = true;
+    Log.Detail(what + ": " + Hex2(ack));
+    Send(ack, replyAt);
+    if (Payload[0] == CommandReset) {
+        Log.Note("reset frame acknowledged: the session ends");
+        State = Phase::Finished;
+    }
+}
+
+int PanelMachine::Execute(SimTime At, SimTime& ReplyAt) {
+    switch (Payload[0]) {
+    case CommandWrite: {
+        const int sum = BlockChecksum(Payload.data() + 1, 258);
+        if ((sum & 0xFF) != Payload[259])
+            return NakChecksum;
+        ReplyAt = At + Timing.Block;
+        return Flash.Program(BlockAddress(Payload), Payload.data() + 3) ? 0 : NakFlash;
+    }
+    case CommandVerify: {
+        if (Payload[3] != 0x00 || Payload[4] != 0x01)
+            return NakCommand; // only single blocks are verified
+        const FlashMemory::Block block = Flash.Read(BlockAddress(Payload));
+        return (BlockCrc(block.data()) & 0xFF) == Payload[5] ? 0 : NakApplicationChecksum;
+    }
+    default:
+        return 0; // reset: nothing to check
+    }
+}
+
+std::string PanelMachine::DescribeFrame() const {
+    std::string text = "frame " + std::to_string(FrameNumber) + " (start " + Hex2(FrameStart) +
+                       ", attempt " + std::to_string(Attempt) + ") ";
+    switch (Payload[0]) {
+    case CommandWrite:
+        return text + "write " + Hex6(BlockAddress(Payload));
+    case CommandVerify:
+        return text + "verify " + Hex6(BlockAddress(Payload));
+    default:
+        return text + "reset";
+    }
+}
+
+void PanelMachine::Send(std::uint8_t Byte, SimTime NotBefore) {
+    Replies.push_back({Byte, NotBefore});
+}

@@ -1,0 +1,167 @@
+#include "SimOptions.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+template <typename Number>
+std::optional<Number> ParseNumber(const std::string& Text, Number Low, Number High) {
+    Number value{};
+    const char* end = Text.data() + Text.size();
+    const auto [ptr, ec] = std::from_chars(Text.data(), end, value);
+    // Written so that NaN fails too.
+    if (Text.empty() || ec != std::errc() || ptr != end || !(value >= Low && value <= High))
+        return std::nullopt;
+    return value;
+}
+
+bool TakesValue(std::string_view Name) {
+    for (const char* option :
+         {"--link", "--flash-out", "--erase-ms", "--block-ms", "--baud", "--nak", "--silent",
+          "--wrong-ack", "--stop-after", "--corrupt", "--drop", "--seed"}) {
+        if (Name == option)
+            return true;
+    }
+    return false;
+}
+
+// Applies one option with its value; returns the complaint, empty when it was good.
+std::string Apply(SimOptions& Options, const std::string& Name, const std::string& Value) {
+    const auto bad = [&] { return "bad value '" + Value + "' for " + Name; };
+    if (Name == "--link" || Name == "--flash-out") {
+        if (Value.empty())
+            return bad();
+        (Name == "--link" ? Options.LinkPath : Options.FlashOut) = Value;
+    } else if (Name == "--erase-ms" || Name == "--block-ms") {
+        const auto ms = ParseNumber<long>(Value, 0, 3'600'000);
+        if (!ms)
+            return bad();
+        (Name == "--erase-ms" ? Options.EraseMs : Options.BlockMs) = *ms;
+    } else if (Name == "--baud") {
+        const auto baud = ParseNumber<long>(Value, 50, 10'000'000);
+        if (!baud)
+            return bad();
+        Options.Baud = *baud;
+    } else if (Name == "--nak" || Name == "--silent" || Name == "--wrong-ack") {
+        const FaultKind kind = Name == "--nak"      ? FaultKind::Nak
+                               : Name == "--silent" ? FaultKind::Silent
+                                                    : FaultKind::WrongAck;
+        const auto rule = ParseFaultRule(kind, Value);
+        if (!rule)
+            return bad();
+        Options.Faults.Rules.push_back(*rule);
+    } else if (Name == "--stop-after") {
+        const auto frame = ParseNumber<long>(Value, 0, 1'000'000'000);
+        if (!frame)
+            return bad();
+        Options.Faults.StopAfter = *frame;
+    } else if (Name == "--corrupt" || Name == "--drop") {
+        const auto rate = ParseNumber<double>(Value, 0.0, 1.0);
+        if (!rate)
+            return bad();
+        (Name == "--corrupt" ? Options.CorruptRate : Options.DropRate) = *rate;
+    } else if (Name == "--seed") {
+        const auto seed = ParseNumber<std::uint64_t>(Value, 0, UINT64_MAX);
+        if (!seed)
+            return bad();
+        Options.Seed = *seed;
+    }
+    return {};
+}
+
+} // namespace
+
+SimOptionsResult ParseSimOptions(const std::vector<std::string>& Arguments) {
+    SimOptionsResult result;
+    SimOptions& options = result.Options;
+    for (std::size_t i = 0; i < Arguments.size(); ++i) {
+        std::string name = Arguments[i];
+        std::optional<std::string> value;
+        if (const std::size_t equals = name.find('=');
+            name.starts_with("--") && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        if (TakesValue(name)) {
+            if (!value) {
+                if (i + 1 == Arguments.size()) {
+                    result.Error = name + " needs a value";
+                    return result;
+                }
+                value = Arguments[++i];
+            }
+            result.Error = Apply(options, name, *value);
+            if (!result.Error.empty())
+                return result;
+            continue;
+        }
+        bool* flag = name == "--loop"      ? &options.Loop
+                     : name == "--verbose" ? &options.Verbose
+                     : name == "--trace"   ? &options.Trace
+                     : name == "--no-wake" ? &options.Faults.NoWake
+                     : name == "--help"    ? &options.Help
+                     : name == "--version" ? &options.Version
+                                           : nullptr;
+        if (!flag) {
+            result.Error = "unknown option '" + Arguments[i] + "'";
+            return result;
+        }
+        if (value) {
+            result.Error = name + " takes no value";
+            return result;
+        }
+        *flag = true;
+    }
+    return result;
+}
+
+std::string SimUsage() {
+    return R"(Usage: pyxalis-panel-sim [OPTION]...
+A simulated fire-alarm panel on a pseudo-terminal, for the firmware downloader.
+Prints the device path of the panel as the first line on stdout; the log goes to stderr.
+
+The panel answers the wake-up byte 00 with 00, takes the 32-byte preloader and the
+1536-byte application loader, erases, then sends 45 and 06. It then takes write-block,
+verify-block and reset frames and answers each with 06 or 18 (after a start byte of 02
+or 0E) or with 15 and an error code: 1 bad checksum, 2 verification failed, 3 bad frame
+length, 4 flash not written as sent, 5 unknown command or verify count other than 1.
+A lone 00 between frames restarts the panel (a new download's wake-up).
+
+The session ends after the reset frame, when the PC closes the device after talking to
+the panel, or on SIGINT/SIGTERM; without --loop the simulator then exits with status 0.
+
+Options:
+  --link PATH        also make PATH a symbolic link to the device (removed at exit)
+  --flash-out FILE   at the end of each session write the blocks written in it to FILE
+                     as Intel HEX
+  --erase-ms MS      erase time after the application loader (default 1500)
+  --block-ms MS      programming time of one block (default 2)
+  --baud RATE        pace both directions like a line of RATE bit/s, 10 bits a byte
+                     (default: no pacing)
+  --loop             serve downloads until signalled instead of exiting after one
+  --verbose          log one line for every frame
+  --trace            log every byte run received and sent, with a timestamp
+
+Faults (frames are counted from 1 in each download; a retransmission is another
+attempt of the same frame, not a new frame; K limits a fault to the first K attempts,
+without it every attempt is affected; faults may be repeated, the first that fits wins):
+  --no-wake          never answer the wake-up byte
+  --nak CODE@N[xK]   answer frame N with 15 CODE (CODE 0 to 255)
+  --silent N[xK]     do not answer frame N
+  --wrong-ack N[xK]  answer frame N with the acknowledgement of the other start byte
+  --stop-after N     answer nothing at all once a frame after frame N arrives
+  --corrupt RATE     flip one bit of a received frame-state byte with probability RATE
+  --drop RATE        lose a received frame-state byte with probability RATE (0 to 1)
+  --seed S           seed of --corrupt and --drop (default 1); the same seed damages the
+                     same bytes
+A frame answered by a fault is not carried out.
+
+  --help             show this help and exit
+  --version          show the version and exit
+
+Exit status: 0 after a session, or after a signal; 1 on a system error (pseudo-terminal,
+link, flash-out file); 2 on a bad command line.
+)";
+}

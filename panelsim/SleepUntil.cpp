@@ -1,0 +1,23 @@
+#include "SleepUntil.h"
+
+#include <cerrno>
+#include <time.h>
+
+struct timespec ToTimespec(SimTime Deadline) {
+    const auto since = Deadline.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+    timespec result{};
+    result.tv_sec = static_cast<time_t>(seconds.count());
+    result.tv_nsec = static_cast<long>(std::chrono::nanoseconds(since - seconds).count());
+    return result;
+}
+
+bool SleepUntil(SimTime Deadline) {
+    const timespec until = ToTimespec(Deadline);
+    int result;
+    while ((result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr)) != 0) {
+        if (result == EINTR)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "SimClock.h"
+
+// Sleeps until the absolute time Deadline (CLOCK_MONOTONIC, clock_nanosleep with
+// TIMER_ABSTIME), so that a series of waits does not drift. Returns false when a signal cut the
+// sleep short.
+bool SleepUntil(SimTime Deadline);
+
+// Deadline as a timespec of CLOCK_MONOTONIC.
+struct timespec ToTimespec(SimTime Deadline);

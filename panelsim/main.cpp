@@ -1,0 +1,28 @@
+#include "PanelSimulator.h"
+#include "SimLog.h"
+#include "SimOptions.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const SimOptionsResult parsed =
+        ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.Error.empty()) {
+        std::fprintf(stderr, "pyxalis-panel-sim: %s\n\n%s", parsed.Error.c_str(),
+                     SimUsage().c_str());
+        return 2;
+    }
+    if (parsed.Options.Help) {
+        std::fputs(SimUsage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.Options.Version) {
+        std::printf("pyxalis-panel-sim %s\n", PYXALIS_VERSION);
+        return 0;
+    }
+    const SimLog log(parsed.Options.Verbose, parsed.Options.Trace);
+    PanelSimulator simulator(parsed.Options, log);
+    return simulator.Run();
+}
