@@ -7,14 +7,13 @@ namespace {
 
 constexpr int BarWidth = 30;
 
-// "Transmitting application 33" belongs to the stage "Transmitting application".
+// "Transmitting application 33" belongs to the stage "Transmitting application"; a text that
+// does not end in a separate number ("Reading .../preload.h86") is a stage of its own.
 std::string StageOf(const std::string& text) {
-    auto end = text.find_last_not_of("0123456789");
-    if (end == std::string::npos || end + 1 == text.size())
+    const auto end = text.find_last_not_of("0123456789");
+    if (end == std::string::npos || end + 1 == text.size() || text[end] != ' ')
         return text;
-    while (end > 0 && text[end] == ' ')
-        --end;
-    return text.substr(0, end + 1);
+    return text.substr(0, end);
 }
 
 int TerminalColumns(std::FILE* out) {

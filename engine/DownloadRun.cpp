@@ -50,8 +50,9 @@ DownloadOutcome RunDownload(const std::string& AppFileName, const std::string& L
 
     DownloadOutcome outcome;
     try {
-        View.ShowLinkKind(Settings.GetDetectUSB() && Link.IsUsbOpen() ? "Downloading on USB"
-                                                                       : "Downloading on serial COM");
+        View.ShowLinkKind(Settings.GetDetectUSB() && Link.IsUsbOpen()
+                              ? "Downloading on USB"
+                              : "Downloading on serial COM");
         preloader.LoadFromFile(preloaderPath);
         loader.LoadFromFile(loaderPath);
         application.LoadFromFile(AppFileName);

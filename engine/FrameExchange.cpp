@@ -48,4 +48,6 @@ int SendFrame(CSerial& Link, const std::uint8_t* Payload, int Length) {
     return code;
 }
 
-SequenceState CurrentSequence() { return Sequence; }
+SequenceState CurrentSequence() {
+    return Sequence;
+}

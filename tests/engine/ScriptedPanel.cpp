@@ -1,6 +1,7 @@
 #include "ScriptedPanel.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -56,6 +57,12 @@ void ScriptedPanel::OnReadable() {
     }
     if (ParseFrames)
         Parse();
+}
+
+void ScriptedPanel::Drain(int QuietMs) {
+    pollfd p{master, POLLIN, 0};
+    while (poll(&p, 1, QuietMs) > 0 && (p.revents & POLLIN))
+        OnReadable();
 }
 
 void ScriptedPanel::Parse() {

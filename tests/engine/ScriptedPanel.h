@@ -23,6 +23,10 @@ public:
 
     std::string DevicePath() const { return slavePath; }
 
+    // Takes in what is still on its way (bytes written after the last event dispatch), waiting
+    // until the line has been quiet for QuietMs.
+    void Drain(int QuietMs = 100);
+
     // Replies in order, one per frame received; once they run out the panel stays silent.
     std::deque<std::vector<std::uint8_t>> Replies;
     // Answer to anything that is not a frame (the wake-up byte), if set.

@@ -1,0 +1,368 @@
+#include "DownloadRun.h"
+
+#include "CSerial.h"
+#include "FrameExchange.h"
+#include "RecordingView.h"
+#include "ScriptedPanel.h"
+#include "SimulatedPanel.h"
+#include "TIntelHexFile.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const std::string Examples = PYXALIS_EXAMPLES;
+const std::string SampleApp = Examples + "/sample-app.hex";
+
+// Writes an Intel HEX file with Blocks blocks of distinct contents starting at 0x20000.
+std::string WriteApplication(const QTemporaryDir& dir, int blocks) {
+    const std::string path = dir.filePath("app.hex").toStdString();
+    std::ofstream out(path);
+    out << ":020000040002F8\n";
+    for (int b = 0; b < blocks; ++b) {
+        for (int offset = 0; offset < 256; offset += 16) {
+            const int address = b * 256 + offset;
+            unsigned sum = 16 + unsigned((address >> 8) & 0xFF) + unsigned(address & 0xFF);
+            char line[64];
+            std::snprintf(line, sizeof line, ":10%04X00", address);
+            out << line;
+            for (int i = 0; i < 16; ++i) {
+                const unsigned value = unsigned(b * 31 + offset + i) & 0xFF;
+                sum += value;
+                std::snprintf(line, sizeof line, "%02X", value);
+                out << line;
+            }
+            std::snprintf(line, sizeof line, "%02X\n", (256 - sum % 256) % 256);
+            out << line;
+        }
+    }
+    out << ":00000001FF\n";
+    return path;
+}
+
+std::unique_ptr<CSerial> OpenLink(const std::string& device) {
+    auto link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
+    link->SetComDevice(QString::fromStdString(device));
+    link->Open();
+    return link;
+}
+
+DownloadSettings Settings(bool reset, bool detectUsb = false) {
+    return {[detectUsb] { return detectUsb; }, [reset] { return reset; }};
+}
+
+// The blocks of a file as (address, data) pairs.
+std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> BlocksOf(const std::string& path) {
+    TIntelHexFile image;
+    image.LoadFromFile(path);
+    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> blocks;
+    for (const IntelRecord* b = image.Records.GetFirst(); b; b = b->GetNext())
+        blocks.emplace_back(b->Address, std::vector<std::uint8_t>(b->Data.begin(), b->Data.end()));
+    return blocks;
+}
+
+TEST(DownloadRun, CompleteDownloadLeavesTheImageInFlash) {
+    SimulatedPanel panel({"--erase-ms", "300"});
+    auto link = OpenLink(panel.Device());
+    RecordingView view;
+
+    const DownloadOutcome outcome = RunDownload(SampleApp, Examples, *link, Settings(true), view);
+
+    EXPECT_TRUE(outcome.Complete) << outcome.Message.c_str() << panel.Log().toStdString();
+    EXPECT_EQ(outcome.Code, 0);
+    EXPECT_EQ(view.Outcome, "Download complete");
+    EXPECT_EQ(view.LinkKind, "Downloading on serial COM");
+    EXPECT_EQ(view.Failures, 0);
+    EXPECT_EQ(view.opened, 1);
+    EXPECT_EQ(view.closed, 1);
+    // The reset frame ends the simulator's session.
+    EXPECT_TRUE(panel.WaitForExit(5000));
+    EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(SampleApp));
+}
+
+TEST(DownloadRun, ReportsEveryStepInOrder) {
+    QTemporaryDir dir;
+    const std::string app = WriteApplication(dir, 2);
+    SimulatedPanel panel({"--erase-ms", "100"});
+    auto link = OpenLink(panel.Device());
+    RecordingView view;
+
+    EXPECT_TRUE(RunDownload(app, Examples + "/", *link, Settings(false), view).Complete);
+
+    const std::vector<std::pair<std::string, int>> expected{
+        {"Reading " + Examples + "/preload.h86", 0},
+        {"Reading " + Examples + "/appload.h86", 0},
+        {"Reading " + app, 0},
+        {"Transmitting preloader", 0},
+        {"Transmitting application loader", 2},
+        {"Erasing flash memory", 5},
+        {"Transmitting application 0", 15},
+        {"Transmitting application 50", 55},
+        {"Verifying application", 96},
+        {"Verifying application", 98}};
+    EXPECT_EQ(view.Reports, expected);
+}
+
+TEST(DownloadRun, WaitsForTheEraseAndGoesOnWhenThePanelIsReady) {
+    QTemporaryDir dir;
+    const std::string app = WriteApplication(dir, 1);
+    SimulatedPanel panel({"--erase-ms", "1500"});
+    auto link = OpenLink(panel.Device());
+    RecordingView view;
+    QElapsedTimer sinceErase;
+    struct TimingView : RecordingView {
+        QElapsedTimer* timer;
+        qint64 waited = -1;
+        void ShowProgress(const std::string& Text, int Position) override {
+            if (Text == "Erasing flash memory")
+                timer->start();
+            if (Text == "Transmitting application 0")
+                waited = timer->elapsed();
+            RecordingView::ShowProgress(Text, Position);
+        }
+    } timing;
+    timing.timer = &sinceErase;
+
+    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(false), timing).Complete);
+    // The erase takes 1500 ms; the panel's ready bytes end the wait well before the 2000 ms
+    // read and the 400 ms silence would.
+    EXPECT_GE(timing.waited, 1400);
+    EXPECT_LT(timing.waited, 2300);
+}
+
+TEST(DownloadRun, PanelThatDoesNotWakeFailsBeforeSendingThePreloader) {
+    QTemporaryDir dir;
+    const std::string app = WriteApplication(dir, 1);
+    SimulatedPanel panel({"--no-wake"});
+    auto link = OpenLink(panel.Device());
+    RecordingView view;
+
+    const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
+
+    EXPECT_FALSE(outcome.Complete);
+    EXPECT_EQ(outcome.Code, 6);
+    EXPECT_EQ(outcome.Stage, DownloadStage::Preloader);
+    EXPECT_EQ(view.Outcome, "No response, reset panel and try again");
+    EXPECT_EQ(view.Failures, 1);
+    EXPECT_EQ(view.closed, 1);
+}
+
+struct RefusalCase {
+    const char* Name;
+    QStringList Fault;
+    int Code;
+    const char* Message;
+};
+
+class DownloadRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(DownloadRefusal, EndsWithTheMessageOfTheCode) {
+    QTemporaryDir dir;
+    const std::string app = WriteApplication(dir, 2);
+    QStringList options{"--erase-ms", "100"};
+    options << GetParam().Fault;
+    SimulatedPanel panel(options);
+    auto link = OpenLink(panel.Device());
+    RecordingView view;
+
+    const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
+
+    EXPECT_FALSE(outcome.Complete);
+    EXPECT_EQ(outcome.Code, GetParam().Code);
+    EXPECT_EQ(outcome.Stage, DownloadStage::Application);
+    EXPECT_EQ(view.Outcome, GetParam().Message);
+    EXPECT_EQ(view.Failures, 1);
+}
+
+// Frames of a two-block image: 1 and 2 write, 3 and 4 verify, 5 reset.
+INSTANTIATE_TEST_SUITE_P(
+    Panel, DownloadRefusal,
+    ::testing::Values(
+        RefusalCase{"BadFlashOnWrite",
+                    {"--nak", "4@2"},
+                    4,
+                    "Bad flash memory when transmitting application"},
+        RefusalCase{
+            "BadApplicationChecksumOnVerify", {"--nak", "2@3"}, 2, "Bad application checksum"},
+        RefusalCase{"PersistentBadChecksum",
+                    {"--nak", "1@1"},
+                    1,
+                    "Bad checksum when transmitting application"},
+        RefusalCase{"UnassignedCode",
+                    {"--nak", "9@1"},
+                    9,
+                    "Panel refused a frame with error code 9 when transmitting application"},
+        RefusalCase{"SilentOnVerify",
+                    {"--silent", "4"},
+                    6,
+                    "Receive timeout when transmitting application"},
+        RefusalCase{"StopsAnsweringBeforeReset",
+                    {"--stop-after", "4"},
+                    6,
+                    "Receive timeout when transmitting application"},
+        RefusalCase{"WrongPairAcknowledged",
+                    {"--wrong-ack", "1"},
+                    10,
+                    "Bad acknowledge when transmitting application"}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(DownloadRun, RecoversFromTransientRefusals) {
+    QTemporaryDir dir;
+    const std::string app = WriteApplication(dir, 2);
+    SimulatedPanel panel({"--erase-ms", "100", "--nak", "1@1x2", "--silent", "3x1"});
+    auto link = OpenLink(panel.Device());
+    RecordingView view;
+
+    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(true), view).Complete);
+    EXPECT_TRUE(panel.WaitForExit(5000));
+    EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
+}
+
+TEST(DownloadRun, WithoutResetThePanelIsNotRestarted) {
+    QTemporaryDir dir;
+    const std::string app = WriteApplication(dir, 1);
+    SimulatedPanel panel({"--erase-ms", "100"});
+    auto link = OpenLink(panel.Device());
+    RecordingView view;
+    const auto before = CurrentSequence();
+
+    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(false), view).Complete);
+    // Two frames: the sequence is back where it was, and no reset ended the session.
+    EXPECT_EQ(CurrentSequence().StartByte, before.StartByte);
+    EXPECT_FALSE(panel.WaitForExit(300));
+    link->Close();
+    EXPECT_TRUE(panel.WaitForExit(5000));
+    EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
+}
+
+TEST(DownloadRun, SequenceStateCarriesOverToTheNextDownload) {
+    QTemporaryDir dir;
+    const std::string app = WriteApplication(dir, 1);
+    SimulatedPanel panel({"--erase-ms", "100", "--loop"});
+    auto link = OpenLink(panel.Device());
+    ASSERT_EQ(CurrentSequence().StartByte, 0x02) << "needs the initial sequence state";
+
+    RecordingView first;
+    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(true), first).Complete);
+    // Write, verify and reset: three frames leave the sequence switched.
+    EXPECT_EQ(CurrentSequence().StartByte, 0x0E);
+    EXPECT_EQ(CurrentSequence().AckByte, 0x18);
+
+    RecordingView second;
+    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(true), second).Complete)
+        << second.Outcome;
+    EXPECT_EQ(CurrentSequence().StartByte, 0x02);
+}
+
+TEST(DownloadRun, LinkKindFollowsDetectionSettingAndDevice) {
+    ScriptedPanel panel;
+    auto link = OpenLink(panel.DevicePath());
+    RecordingView view;
+    // Detection on, but the open device is the serial port.
+    RunDownload("/nonexistent/app.hex", Examples, *link, Settings(false, true), view);
+    EXPECT_EQ(view.LinkKind, "Downloading on serial COM");
+}
+
+struct FileErrorCase {
+    const char* Name;
+    const char* Application; // "" stands for an empty name
+    bool LoadersPresent;
+    const char* Missing; // the path named in the message, relative to the loader folder
+};
+
+class DownloadFileError : public ::testing::TestWithParam<FileErrorCase> {};
+
+TEST_P(DownloadFileError, FailsBeforeSendingAnything) {
+    const FileErrorCase& c = GetParam();
+    QTemporaryDir empty;
+    const std::string folder = c.LoadersPresent ? Examples : empty.path().toStdString();
+    ScriptedPanel panel;
+    panel.WakeAnswer = {0x00};
+    auto link = OpenLink(panel.DevicePath());
+    RecordingView view;
+
+    const DownloadOutcome outcome = RunDownload(c.Application, folder, *link, Settings(true), view);
+
+    EXPECT_EQ(outcome.Code, 11);
+    const std::string named =
+        c.LoadersPresent ? std::string(c.Application) : folder + "/" + c.Missing;
+    EXPECT_EQ(view.Outcome, "Can't open file " + named);
+    EXPECT_EQ(view.Failures, 1);
+    EXPECT_EQ(view.closed, 1);
+    link->Close();
+    panel.Drain();
+    EXPECT_TRUE(panel.Received.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DownloadFileError,
+    ::testing::Values(FileErrorCase{"MissingPreloader", PYXALIS_EXAMPLES "/sample-app.hex", false,
+                                    "preload.h86"},
+                      FileErrorCase{"MissingApplication", "/nonexistent/app.hex", true, ""},
+                      FileErrorCase{"EmptyApplicationName", "", true, ""},
+                      FileErrorCase{"MalformedApplication", PYXALIS_EXAMPLES "/demo.sh", true, ""}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+struct CancelCase {
+    const char* Name;
+    const char* CancelAt;  // the report at which Cancel has been pressed
+    std::size_t BytesSent; // what reached the panel by then
+};
+
+class DownloadCancel : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(DownloadCancel, StopsAtTheNextReport) {
+    QTemporaryDir dir;
+    const std::string app = WriteApplication(dir, 1);
+    ScriptedPanel panel;
+    panel.ParseFrames = false;
+    panel.WakeAnswer = {0x00};
+    auto link = OpenLink(panel.DevicePath());
+    RecordingView view;
+    view.CancelAt = GetParam().CancelAt;
+
+    const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
+
+    EXPECT_FALSE(outcome.Complete);
+    EXPECT_EQ(outcome.Code, 0);
+    EXPECT_EQ(view.Outcome, "Download aborted by user!");
+    EXPECT_EQ(view.Failures, 1);
+    link->Close();
+    panel.Drain();
+    EXPECT_EQ(panel.Received.size(), GetParam().BytesSent);
+}
+
+// Wake byte, 32 preloader bytes, 1536 loader bytes.
+INSTANTIATE_TEST_SUITE_P(
+    Stages, DownloadCancel,
+    ::testing::Values(CancelCase{"WhileReadingFiles", "Reading", 0},
+                      CancelCase{"AtPreloader", "Transmitting preloader", 0},
+                      CancelCase{"AtApplicationLoader", "Transmitting application loader", 33},
+                      CancelCase{"AtErase", "Erasing flash memory", 33 + 1536},
+                      CancelCase{"AtFirstBlock", "Transmitting application 0", 33 + 1536}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(DownloadRun, CancelAtVerificationLeavesWrittenBlocksUnverified) {
+    QTemporaryDir dir;
+    const std::string app = WriteApplication(dir, 2);
+    SimulatedPanel panel({"--erase-ms", "100"});
+    auto link = OpenLink(panel.Device());
+    RecordingView view;
+    view.CancelAt = "Verifying application";
+
+    const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
+
+    EXPECT_EQ(view.Outcome, "Download aborted by user!");
+    EXPECT_EQ(outcome.Stage, DownloadStage::Application);
+    EXPECT_EQ(view.Reports.back().first, "Verifying application");
+    // Both blocks were written before the cancel took effect; nothing was verified or reset,
+    // so the simulator's session is still open.
+    EXPECT_FALSE(panel.WaitForExit(300));
+    EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
+}
+
+} // namespace
