@@ -1,0 +1,30 @@
+#include "BootedPanel.h"
+
+#include "TIntelHexFile.h"
+
+namespace {
+
+std::vector<std::string> WithTestDefaults(std::vector<std::string> Options,
+                                          const std::string& FlashFile) {
+    Options.insert(Options.end(),
+                   {"--erase-ms", std::to_string(TestEraseMs), "--flash-out", FlashFile});
+    return Options;
+}
+
+} // namespace
+
+BootedPanel::BootedPanel(const std::vector<std::string>& Options)
+    : FlashFile(Folder.Path("flash.hex")), Sim(WithTestDefaults(Options, FlashFile)),
+      Client(Sim.Device()) {
+    Client.Boot(TestEraseMs);
+}
+
+std::map<std::uint32_t, Block> ReadFlashFile(const std::string& Path) {
+    TIntelHexFile image;
+    image.LoadFromFile(Path);
+    std::map<std::uint32_t, Block> blocks;
+    // The reader sign-extends upper addresses from 0x800000 up; the panel only sees bits 23 to 8.
+    for (IntelRecord* record = image.Records.GetFirst(); record; record = record->GetNext())
+        blocks[static_cast<std::uint32_t>(record->Address) & 0xFFFFFF] = record->Data;
+    return blocks;
+}

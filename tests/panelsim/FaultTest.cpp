@@ -1,0 +1,126 @@
+#include "BootedPanel.h"
+#include "PanelClient.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The frames of the fault scripts: two writes and a verify, in this order, with alternating
+// start bytes; attempts of one frame repeat its start byte.
+const Block DataA = TestBlock(7);
+const Block DataB = TestBlock(8);
+
+std::uint8_t StartOf(int Frame) {
+    return Frame % 2 == 1 ? 0x02 : 0x0E;
+}
+
+Bytes PayloadOf(int Frame) {
+    switch (Frame) {
+    case 1:
+        return WritePayload(0x1000, DataA);
+    case 2:
+        return VerifyPayload(0x1000, DataA);
+    default:
+        return WritePayload(0x1100, DataB);
+    }
+}
+
+// Short wait where silence is expected; answers come within milliseconds.
+constexpr int SilenceMs = 500;
+
+struct Step {
+    int Frame;
+    Bytes Answer; // empty: no answer
+};
+
+struct FaultCase {
+    const char* Name;
+    std::vector<std::string> Options;
+    std::vector<Step> Steps;
+};
+
+const Bytes Ack1 = {0x06}; // the acknowledgement of frames 1 and 3 (start byte 0x02)
+const Bytes Ack2 = {0x18}; // of frame 2 (start byte 0x0E)
+const Bytes None = {};
+
+} // namespace
+
+TEST(PanelFaults, AnswerFramesAsRequested) {
+    const FaultCase cases[] = {
+        {"nak on the first attempt only",
+         {"--nak", "4@2x1"},
+         {{1, Ack1}, {2, {0x15, 4}}, {2, Ack2}}},
+        {"nak on every attempt", {"--nak=1@1"}, {{1, {0x15, 1}}, {1, {0x15, 1}}, {1, {0x15, 1}}}},
+        {"a refused write is not carried out",
+         {"--nak", "5@1x1"},
+         {{1, {0x15, 5}}, {2, {0x15, 2}}}},
+        {"silent twice", {"--silent", "2x2"}, {{1, Ack1}, {2, None}, {2, None}, {2, Ack2}}},
+        {"silent always", {"--silent", "1"}, {{1, None}, {1, None}, {1, None}}},
+        {"wrong acknowledgement once", {"--wrong-ack", "1x1"}, {{1, Ack2}, {1, Ack1}, {2, Ack2}}},
+        {"wrong acknowledgement always", {"--wrong-ack", "2"}, {{1, Ack1}, {2, Ack1}, {2, Ack1}}},
+        {"the first rule that fits wins",
+         {"--nak", "3@1x1", "--silent", "1x2"},
+         {{1, {0x15, 3}}, {1, None}, {1, Ack1}}},
+        {"rules for several frames",
+         {"--silent", "1x1", "--nak", "6@3x1"},
+         {{1, None}, {1, Ack1}, {2, Ack2}, {3, {0x15, 6}}, {3, Ack1}}},
+        {"stop after frame 2", {"--stop-after", "2"}, {{1, Ack1}, {2, Ack2}, {3, None}, {3, None}}},
+        {"stop after frame 0", {"--stop-after", "0"}, {{1, None}, {1, None}}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        BootedPanel panel(c.Options);
+        for (const Step& step : c.Steps) {
+            const Bytes answer = panel.Client.Exchange(StartOf(step.Frame), PayloadOf(step.Frame),
+                                                       step.Answer.empty() ? SilenceMs : 1100);
+            EXPECT_EQ(answer, step.Answer) << "frame " << step.Frame;
+        }
+    }
+}
+
+TEST(PanelFaults, StopAfterAlsoSilencesARestart) {
+    BootedPanel panel({"--stop-after", "1"});
+    EXPECT_EQ(panel.Client.Exchange(0x02, PayloadOf(1)), Ack1);
+    EXPECT_EQ(panel.Client.Exchange(0x0E, PayloadOf(2), SilenceMs), None);
+    panel.Client.Write({0x00});
+    EXPECT_EQ(panel.Client.ReadByte(SilenceMs), std::nullopt) << "wake-up answered";
+}
+
+TEST(PanelFaults, DroppedBytesLeaveFramesUnanswered) {
+    // Boot traffic is not exposed to the noise, so the panel still boots.
+    BootedPanel panel({"--drop", "1"});
+    EXPECT_EQ(panel.Client.Exchange(0x02, PayloadOf(1), SilenceMs), None);
+    EXPECT_EQ(panel.Client.Exchange(0x02, PayloadOf(1), SilenceMs), None);
+}
+
+TEST(PanelFaults, CorruptedBytesAreNeverAcknowledged) {
+    BootedPanel panel({"--corrupt", "1", "--seed", "3"});
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const Bytes answer = panel.Client.Exchange(0x02, PayloadOf(1), SilenceMs);
+        EXPECT_NE(answer, Ack1);
+        panel.Client.ReadUntilQuiet(200);
+    }
+}
+
+// Line noise with a seed damages the same bytes every time: a client that retries like the PC
+// gets the same answers in the same order.
+TEST(PanelFaults, NoiseIsReproducibleWithASeed) {
+    const auto run = [] {
+        BootedPanel panel({"--corrupt", "0.002", "--drop", "0.002", "--seed", "42"});
+        std::vector<Bytes> answers;
+        for (int frame = 1; frame <= 8; ++frame) {
+            const Block data = TestBlock(frame);
+            const std::uint8_t start = frame % 2 == 1 ? 0x02 : 0x0E;
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                answers.push_back(panel.Client.Exchange(
+                    start, WritePayload(static_cast<std::uint32_t>(frame) << 8, data)));
+                if (answers.back() == Bytes{static_cast<std::uint8_t>(start == 0x02 ? 0x06 : 0x18)})
+                    break;
+            }
+        }
+        return answers;
+    };
+    const std::vector<Bytes> first = run();
+    EXPECT_GT(first.size(), 8u) << "the noise refused no frame; pick another seed";
+    EXPECT_EQ(run(), first);
+}
