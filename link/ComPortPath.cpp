@@ -25,6 +25,9 @@ std::map<int, QString> MappedPorts() {
     std::map<int, QString> Mapped;
 #ifndef Q_OS_WIN
     QSettings Settings = UserSettings();
+    // Only the user's own file: a machine-wide or organisation-wide file must not redirect a
+    // COM port to another device.
+    Settings.setFallbacksEnabled(false);
     Settings.beginGroup(QStringLiteral("Ports"));
     for (const QString& Key : Settings.childKeys()) {
         if (!Key.startsWith(QStringLiteral("COM")))
