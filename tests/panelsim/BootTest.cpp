@@ -28,15 +28,17 @@ TEST(PanelBoot, AnswersWakeTakesLoadersAndIsReadyAfterTheEraseTime) {
     EXPECT_EQ(client.ReadByte(450), std::optional<std::uint8_t>(0x00));
     client.Write(Bytes(32, 0x00)); // zeros of the preloader are data, not wake-ups
     EXPECT_EQ(client.ReadByte(100), std::nullopt);
-    for (int block = 0; block < 6; ++block)
+    for (int block = 0; block < 5; ++block)
         client.Write(Bytes(256, 0x00));
+    // Taken before the last block goes out: the erase cannot start earlier.
     const Clock::time_point loaded = Clock::now();
+    client.Write(Bytes(256, 0x00));
 
     const std::optional<std::uint8_t> first = client.ReadByte(2000);
     const long erase = MillisecondsSince(loaded);
     ASSERT_TRUE(first.has_value()) << "nothing within the PC's 2000 ms erase wait";
     EXPECT_EQ(*first, 0x45);
-    EXPECT_GE(erase, 390);
+    EXPECT_GE(erase, 400);
     EXPECT_LT(erase, 1500);
     EXPECT_EQ(client.ReadByte(400), std::optional<std::uint8_t>(0x06));
     EXPECT_EQ(client.ReadByte(400), std::nullopt) << "nothing after the ready byte";
