@@ -20,10 +20,6 @@ constexpr auto IdleLook = std::chrono::milliseconds(50);
 // How long the PC gets to read the last answer before the device goes away.
 constexpr auto FinalReadLimit = std::chrono::seconds(1);
 
-const char* Describe(bool Reset, bool HangUp) {
-    return Reset ? "after the reset frame" : HangUp ? "the PC closed the device" : "signalled";
-}
-
 } // namespace
 
 PanelSimulator::PanelSimulator(const SimOptions& Options, const SimLog& Log)
@@ -48,7 +44,7 @@ int PanelSimulator::Run() {
     for (;;) {
         const SessionEnd end = Serve();
         EndSession(end);
-        if (end == SessionEnd::Signal || !Options.Loop)
+        if (end == SessionEnd::Signal || end == SessionEnd::Failure || !Options.Loop)
             break;
         if (end == SessionEnd::HangUp)
             Terminal.DiscardUnread();
@@ -59,12 +55,15 @@ int PanelSimulator::Run() {
 
 void PanelSimulator::EndSession(SessionEnd End) {
     const PanelStats& stats = Machine.Stats();
-    Log.Note(std::string("session ended (") +
-             Describe(End == SessionEnd::Reset, End == SessionEnd::HangUp) +
-             "): " + std::to_string(stats.Downloads) + " wake-ups, " +
-             std::to_string(stats.Frames) + " frames, " + std::to_string(stats.Retransmissions) +
-             " retransmissions, " + std::to_string(stats.Refused) + " refused, " +
-             std::to_string(Flash.Written().size()) + " blocks in flash");
+    const char* why = End == SessionEnd::Reset    ? "after the reset frame"
+                      : End == SessionEnd::HangUp ? "the PC closed the device"
+                      : End == SessionEnd::Signal ? "signalled"
+                                                  : "failure";
+    Log.Note(std::string("session ended (") + why + "): " + std::to_string(stats.Downloads) +
+             " wake-ups, " + std::to_string(stats.Frames) + " frames, " +
+             std::to_string(stats.Retransmissions) + " retransmissions, " +
+             std::to_string(stats.Refused) + " refused, " + std::to_string(Flash.Written().size()) +
+             " blocks in flash");
     if (!Options.FlashOut.empty()) {
         std::string error;
         if (WriteIntelHexFile(Options.FlashOut, Flash.Written(), error))
@@ -107,9 +106,11 @@ PanelSimulator::SessionEnd PanelSimulator::Serve() {
             {Terminal.Master(), static_cast<short>(POLLIN | (OutputBlocked ? POLLOUT : 0)), 0},
             {StopSignalFd(), POLLIN, 0},
         };
+        // The timeout is worked out afresh from the absolute deadline on every pass, so waits
+        // do not add up to a drift.
         timespec timeout{};
         if (deadline) {
-            const auto left = std::max(SimDuration{0}, *deadline - now);
+            const auto left = std::max(SimDuration{0}, *deadline - SimClock::now());
             timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
             timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
         }
@@ -118,7 +119,7 @@ PanelSimulator::SessionEnd PanelSimulator::Serve() {
                 continue;
             Log.Note(std::string("waiting for the device failed: ") + std::strerror(errno));
             Status = 1;
-            return SessionEnd::Signal;
+            return SessionEnd::Failure;
         }
         if (watch[0].revents & POLLOUT)
             OutputBlocked = false;

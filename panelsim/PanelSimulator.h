@@ -23,7 +23,7 @@ public:
     int Run();
 
 private:
-    enum class SessionEnd { Reset, HangUp, Signal };
+    enum class SessionEnd { Reset, HangUp, Signal, Failure };
 
     struct TimedByte {
         std::uint8_t Byte;
