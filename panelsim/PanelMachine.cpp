@@ -40,8 +40,8 @@ std::size_t PayloadLength(std::uint8_t Command) {
 }
 
 std::uint32_t BlockAddress(const std::vector<std::uint8_t>& Payload) {
-    return static_cast<std::uint32_t>(Payload[1]) << 16 | static_cast<std::uint32_t>(Payload[2])
-                                                              << 8;
+    return (static_cast<std::uint32_t>(Payload[1]) << 16) |
+           (static_cast<std::uint32_t>(Payload[2]) << 8);
 }
 
 std::string Milliseconds(SimDuration Duration) {

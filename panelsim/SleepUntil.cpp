@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <time.h>
 
-struct timespec ToTimespec(SimTime Deadline) {
+namespace {
+
+timespec ToTimespec(SimTime Deadline) {
     const auto since = Deadline.time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
     timespec result{};
@@ -12,12 +14,9 @@ struct timespec ToTimespec(SimTime Deadline) {
     return result;
 }
 
+} // namespace
+
 bool SleepUntil(SimTime Deadline) {
     const timespec until = ToTimespec(Deadline);
-    int result;
-    while ((result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr)) != 0) {
-        if (result == EINTR)
-            return false;
-    }
-    return true;
+    return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR;
 }

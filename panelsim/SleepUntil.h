@@ -6,6 +6,3 @@
 // TIMER_ABSTIME), so that a series of waits does not drift. Returns false when a signal cut the
 // sleep short.
 bool SleepUntil(SimTime Deadline);
-
-// Deadline as a timespec of CLOCK_MONOTONIC.
-struct timespec ToTimespec(SimTime Deadline);
