@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints its figures. Usage: bench/run-bench.sh BIN_DIR
+# Run it on a quiet machine: the figures are wall-clock times.
+set -euo pipefail
+bin=${1:?usage: run-bench.sh BIN_DIR}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+"$here/bench-hexfile.sh" "$bin"
+echo
+"$here/bench-download.sh" "$bin"
