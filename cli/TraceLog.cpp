@@ -42,6 +42,14 @@ const char* NakMeaning(int code) {
     }
 }
 
+// The application stage reports "Transmitting application <percent>". The loader stage's
+// "Transmitting application loader" starts alike but still sends raw boot data.
+bool StartsApplicationStage(const std::string& Text) {
+    static const std::string prefix = "Transmitting application ";
+    return Text.size() > prefix.size() && Text.compare(0, prefix.size(), prefix) == 0 &&
+           Text.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
 } // namespace
 
 TraceLog::TraceLog(const std::string& Path)
@@ -74,7 +82,7 @@ void TraceLog::Stamp() {
 void TraceLog::Note(const std::string& Text) {
     if (!file)
         return;
-    if (Text.rfind("Transmitting application ", 0) == 0)
+    if (StartsApplicationStage(Text))
         framed = true;
     Stamp();
     std::fprintf(file, "#    %s\n", Text.c_str());
