@@ -1,0 +1,207 @@
+#include "FlashTool.h"
+#include "HexText.h"
+#include "PanelSim.h"
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+// The panel answers, then fails the download.
+struct PanelFault {
+    const char* Name;
+    std::vector<std::string> SimOptions;
+    int Status;
+    std::string Outcome;
+};
+
+class PanelFailure : public testing::TestWithParam<PanelFault> {};
+
+TEST_P(PanelFailure, EndsWithItsMessageAndStatus) {
+    PanelSim panel(GetParam().SimOptions);
+
+    const ChildResult run = FlashTool().Run(DownloadArguments(SampleApp, panel.Device()));
+
+    EXPECT_EQ(run.Status, GetParam().Status) << run.Out << run.Err << panel.Log();
+    EXPECT_EQ(LastLine(run.Out), GetParam().Outcome);
+    EXPECT_EQ(run.Out.find("Download complete"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Download, PanelFailure,
+    testing::Values(
+        PanelFault{"NoWakeUpAnswer", {"--no-wake"}, 4, "No response, reset panel and try again"},
+        PanelFault{"BadFlashMemory",
+                   {"--erase-ms", "100", "--nak", "4@1"},
+                   5,
+                   "Bad flash memory when transmitting application"}),
+    [](const testing::TestParamInfo<PanelFault>& Case) { return Case.param.Name; });
+
+// A firmware file the download cannot use: nothing may reach the panel.
+struct FileFault {
+    const char* Name;
+    // Given the work folder: the application and the loader folder to name, and the file that
+    // the outcome names.
+    std::function<std::array<std::string, 3>(const TempFolder&)> Files;
+};
+
+class FileFailure : public testing::TestWithParam<FileFault> {};
+
+TEST_P(FileFailure, ExitsThreeBeforeSendingAnything) {
+    const TempFolder work;
+    const auto [app, loaders, named] = GetParam().Files(work);
+    PanelSim panel({"--trace"});
+
+    const ChildResult run = FlashTool().Run(
+        {"download", app, "--port", panel.Device(), "--loaders", loaders, "--no-reset"});
+
+    EXPECT_EQ(run.Status, 3) << run.Out << run.Err;
+    EXPECT_EQ(LastLine(run.Out), "Can't open file " + named);
+    // The panel's session never started: it still waits for its wake-up and got no byte.
+    EXPECT_FALSE(panel.WaitExit(300));
+    EXPECT_EQ(panel.Log().find(" RX "), std::string::npos) << panel.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Download, FileFailure,
+    testing::Values(FileFault{"MissingApplication",
+                              [](const TempFolder& work) -> std::array<std::string, 3> {
+                                  const std::string app = work.Path("missing.hex");
+                                  return {app, Examples, app};
+                              }},
+                    FileFault{"MalformedApplication",
+                              [](const TempFolder& work) -> std::array<std::string, 3> {
+                                  const std::string app = work.Write(
+                                      "bad.hex",
+                                      HexFile({DataRecord(0, {1}), ":0100000001FF", EndRecord}));
+                                  return {app, Examples, app};
+                              }},
+                    FileFault{"MissingPreloader",
+                              [](const TempFolder& work) -> std::array<std::string, 3> {
+                                  return {SampleApp, work.Root(), work.Path("preload.h86")};
+                              }},
+                    FileFault{"MissingApplicationLoader",
+                              [](const TempFolder& work) -> std::array<std::string, 3> {
+                                  work.Write("preload.h86",
+                                             ReadWholeFile(Examples + "/preload.h86"));
+                                  return {SampleApp, work.Root(), work.Path("appload.h86")};
+                              }}),
+    [](const testing::TestParamInfo<FileFault>& Case) { return Case.param.Name; });
+
+// Ctrl-C while the panel erases: the first cancels at the next step, a second quits at once.
+struct Interrupt {
+    const char* Name;
+    int Presses;
+    int Status;
+    std::string LastLine;
+    std::string Notice; // on stderr
+};
+
+class Interrupted : public testing::TestWithParam<Interrupt> {};
+
+TEST_P(Interrupted, DuringTheEraseWait) {
+    PanelSim panel({"--erase-ms", "1500"});
+    ChildOptions options;
+    options.OnLine = [presses = GetParam().Presses](const std::string& Line, pid_t Child) {
+        if (Line != "Erasing flash memory")
+            return;
+        for (int press = 0; press < presses; ++press) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            kill(Child, SIGINT);
+        }
+    };
+
+    const ChildResult run = FlashTool().Run(DownloadArguments(SampleApp, panel.Device()), options);
+
+    EXPECT_EQ(run.Status, GetParam().Status) << run.Out << run.Err;
+    EXPECT_EQ(LastLine(run.Out), GetParam().LastLine);
+    EXPECT_NE(run.Err.find(GetParam().Notice), std::string::npos) << run.Err;
+    // Not one frame of the application went out.
+    ASSERT_TRUE(panel.WaitExit(5000)) << panel.Log();
+    EXPECT_NE(panel.Log().find(" 1 wake-ups, 0 frames,"), std::string::npos) << panel.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Download, Interrupted,
+    testing::Values(Interrupt{"Once", 1, 6, "Download aborted by user!",
+                              "Cancelling at the next step"},
+                    Interrupt{"Twice", 2, 130, "Erasing flash memory", "Interrupted."}),
+    [](const testing::TestParamInfo<Interrupt>& Case) { return Case.param.Name; });
+
+TEST(DownloadLink, DeviceThatDoesNotExistCannotBeOpened) {
+    const TempFolder work;
+    const std::string device = work.Path("ttyUSB9");
+
+    const ChildResult run = FlashTool().Run(DownloadArguments(SampleApp, device));
+
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "Unable to open Com port\n");
+    EXPECT_NE(run.Err.find("No such file or directory"), std::string::npos) << run.Err;
+}
+
+TEST(DownloadLink, UsbWithoutAnAdapterFindsNone) {
+    const FlashTool flash;
+    if (flash.Run({"ports"}).Out.find("[FTDI device") != std::string::npos)
+        GTEST_SKIP() << "an FTDI adapter is connected";
+
+    const ChildResult run =
+        flash.Run({"download", SampleApp, "--usb", "--loaders", Examples, "--no-reset"});
+
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "No USB device found\n");
+}
+
+struct BadOptions {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    std::string Problem;
+};
+
+class DownloadUsage : public testing::TestWithParam<BadOptions> {};
+
+TEST_P(DownloadUsage, ExitsTwoWithoutTouchingTheLink) {
+    const ChildResult run = FlashTool().Run(GetParam().Arguments);
+
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.rfind("pyxalis-flash: " + GetParam().Problem +
+                                "\nusage: pyxalis-flash download FILE ",
+                            0),
+              0u)
+        << run.Err;
+}
+
+// The device named in these exists nowhere: a command line that got as far as opening it would
+// fail with status 1 instead.
+const std::string NoDevice = "/nonexistent/ttyS99";
+
+INSTANTIATE_TEST_SUITE_P(
+    Download, DownloadUsage,
+    testing::Values(BadOptions{"RateNotOffered",
+                               DownloadArguments(SampleApp, NoDevice, {"--baud", "1234"}),
+                               "--baud takes 9600, 19200, 38400, 57600 or 115200"},
+                    BadOptions{"PortAndUsb", DownloadArguments(SampleApp, NoDevice, {"--usb"}),
+                               "choose one of --port, --com and --usb"},
+                    BadOptions{"PortAndCom", DownloadArguments(SampleApp, NoDevice, {"--com", "2"}),
+                               "choose one of --port, --com and --usb"},
+                    BadOptions{"ResetAndNoReset",
+                               DownloadArguments(SampleApp, NoDevice, {"--reset", "--no-reset"}),
+                               "choose one of --reset and --no-reset"},
+                    BadOptions{"ComZero",
+                               {"download", SampleApp, "--com", "0"},
+                               "--com takes a port number from 1 to 255"},
+                    BadOptions{"NoFile",
+                               {"download", "--port", NoDevice, "--loaders", Examples},
+                               "name exactly one application file"},
+                    BadOptions{"TwoFiles", DownloadArguments(SampleApp, NoDevice, {SampleApp}),
+                               "name exactly one application file"},
+                    BadOptions{"PortWithoutDevice",
+                               {"download", SampleApp, "--port"},
+                               "option --port needs a value"}),
+    [](const testing::TestParamInfo<BadOptions>& Case) { return Case.param.Name; });
+
+} // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "TempFolder.h"
+
+#include <string>
+#include <vector>
+
+inline const std::string Examples = PYXALIS_EXAMPLES;
+inline const std::string SampleApp = Examples + "/sample-app.hex";
+
+// pyxalis-flash as a child process. Every run gets a fresh settings folder of its own as
+// XDG_CONFIG_HOME, so the developer's own settings are never read or written.
+class FlashTool {
+public:
+    ChildResult Run(const std::vector<std::string>& Arguments, ChildOptions Options = {}) const;
+
+    // Writes the settings file the tool reads, in the form QSettings keeps it.
+    void WriteSettings(const std::string& Text) const;
+
+    const TempFolder& Config() const { return config; }
+
+private:
+    TempFolder config;
+};
+
+// The arguments of a download of App to Device with the example loaders, then Extra.
+std::vector<std::string> DownloadArguments(const std::string& App, const std::string& Device,
+                                           const std::vector<std::string>& Extra = {});
+
+// The last line of Text; the outcome line of a download.
+std::string LastLine(const std::string& Text);
