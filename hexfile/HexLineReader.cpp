@@ -1,6 +1,7 @@
 #include "HexLineReader.h"
 
 #include <cerrno>
+#include <cstring>
 
 bool HexLineReader::Fill() {
     if (Ended)
@@ -17,7 +18,37 @@ bool HexLineReader::Fill() {
 }
 
 HexLineReader::Result HexLineReader::Next() {
+    // The usual line lies whole in the buffer: hand it out where it is, without its line feed
+    // and a carriage return before that. Anything else goes character by character.
+    if (Pos < End) {
+        const char* start = Buffer + Pos;
+        const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', End - Pos));
+        if (lineFeed != nullptr) {
+            auto length = static_cast<std::size_t>(lineFeed - start);
+            if (length > 0 && lineFeed[-1] == '\r')
+                --length;
+            if (length <= MaxLine) {
+                LineStart = Pos;
+                Line = start;
+                Length = static_cast<int>(length);
+                Raw = true;
+                Pos = static_cast<std::size_t>(lineFeed - Buffer) + 1;
+                return Result::Line;
+            }
+        }
+    }
+    return ReadText();
+}
+
+HexLineReader::Result HexLineReader::Reread() {
+    Pos = LineStart;
+    return ReadText();
+}
+
+HexLineReader::Result HexLineReader::ReadText() {
+    Line = Text;
     Length = 0;
+    Raw = false;
     bool any = false;
     for (;;) {
         if (Pos == End && !Fill())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // Reads an Intel HEX file as text, line by line: carriage returns are dropped wherever they
@@ -13,23 +14,34 @@ public:
 
     explicit HexLineReader(std::FILE* File) : File(File) {}
 
-    // On Line, the line is in Text (zero-terminated) with Length characters. TooLong means the
-    // line held more than MaxLine characters; EndOfFile that the file ended before a character
-    // of a new line was read.
+    // On Line, the line is at Line with Length characters. TooLong means the line held more
+    // than MaxLine characters; EndOfFile that the file ended before a character of a new line
+    // was read.
+    //
+    // For speed, a line that lies whole in the buffer comes straight from there, Raw: not
+    // zero-terminated, and with any carriage return or Ctrl-Z inside it still in place. Such a
+    // line is exact if it holds neither; otherwise Reread gives the line as text mode reads it.
     Result Next();
 
-    char Text[MaxLine + 2];
+    // Reads the line that Next returned Raw again, character by character, into Text.
+    Result Reread();
+
+    const char* Line = Text;
     int Length = 0;
+    bool Raw = false;
     // The errno of a failed read, 0 if the file was read to its end. A failed read ends the
     // file like its real end, so EndOfFile must be told apart by this.
     int ReadError = 0;
 
 private:
     bool Fill();
+    Result ReadText();
 
     std::FILE* File;
+    char Text[MaxLine + 2];
     char Buffer[1 << 16];
     std::size_t Pos = 0;
     std::size_t End = 0;
+    std::size_t LineStart = 0;
     bool Ended = false;
 };

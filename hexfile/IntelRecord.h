@@ -1,8 +1,9 @@
 #pragma once
 
+#include "BlockStore.h"
+
 #include <array>
 #include <cstdint>
-#include <map>
 
 // One 256-byte block of a firmware image. Blocks form a circular doubly linked list through
 // the list head, in strictly ascending signed order of Address.
@@ -30,7 +31,6 @@ public:
     IntelRecord* Current = nullptr;
 
     IntelRecordHead() { IsHead = true; }
-    ~IntelRecordHead();
 
     // The block that holds Address, created filled with 0xFF if the image has none.
     IntelRecord* GetRecord(std::int32_t Address);
@@ -38,7 +38,11 @@ public:
     IntelRecord* GetFirst() const { return GetNext(); }
 
 private:
-    // Signed-ordered index of the blocks, so that a lookup far from Current does not walk the
-    // list; the list itself stays the order of record.
-    std::map<std::int32_t, IntelRecord*> Index;
+    // Links a new block of 0xFF bytes into the list.
+    IntelRecord* Create(std::int32_t Base);
+
+    BlockStore Blocks;
+    // Current as GetRecord left it, and its base, so that a repeated hit reads no block.
+    IntelRecord* LastFound = nullptr;
+    std::int32_t LastBase = 0;
 };

@@ -33,7 +33,14 @@ void TIntelHexFile::StoreData(std::uint32_t Address, int Count, const std::uint8
         IntelRecord* record = Records.GetRecord(static_cast<std::int32_t>(Address));
         const int offset = static_cast<int>(Address & 0xFF);
         const int chunk = std::min(Count, IntelRecord::Size - offset);
-        std::memcpy(record->Data.data() + offset, Bytes, static_cast<std::size_t>(chunk));
+        // In pieces of 16: for a length known to be small the compiler would otherwise pick a
+        // string instruction, slow to start for the usual 16 or 32 bytes of a record.
+        std::uint8_t* out = record->Data.data() + offset;
+        int i = 0;
+        for (; i + 16 <= chunk; i += 16)
+            std::memcpy(out + i, Bytes + i, 16);
+        for (; i < chunk; ++i)
+            out[i] = Bytes[i];
         Address += static_cast<std::uint32_t>(chunk);
         Bytes += chunk;
         Count -= chunk;
