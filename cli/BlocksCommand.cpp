@@ -15,8 +15,8 @@ Prints the image that a download would send, one line per 256-byte block in the 
 blocks are sent: the block's address as 8 hexadecimal digits, a space, and its 256 data bytes as
 512 hexadecimal digits. Bytes the file does not supply are FF.
 
-Exit status: 0 on success, 1 when the file is refused (nothing is printed on stdout), 2 for a bad
-command line.
+Exit status: 0 on success, 1 when the file is refused (nothing is printed on stdout) or the output
+cannot be written, 2 for a bad command line.
 )";
 
 } // namespace

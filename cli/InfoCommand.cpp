@@ -21,7 +21,8 @@ ranges the file supplies and how many bytes that is.
   --crc   also list every block with its address and CRC-16/X-25, the check value the panel
           verifies (the download sends its low byte)
 
-Exit status: 0 on success, 1 when the file is refused, 2 for a bad command line.
+Exit status: 0 on success, 1 when the file is refused or the output cannot be written, 2 for a
+bad command line.
 )";
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "ExitStatus.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +25,17 @@ Commands:
 Run "pyxalis-flash COMMAND --help" for a command's options.
 )";
 
+// Output that did not reach its reader is a failure: a script must not take a cut-off block list
+// for the whole image.
+int WithOutputChecked(int Status) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return Status;
+    std::fprintf(stderr, "pyxalis-flash: cannot write the output%s%s\n", errno ? ": " : "",
+                 errno ? std::strerror(errno) : "");
+    return Status == ExitOk ? ExitFailure : Status;
+}
+
 } // namespace
 
 int UsageError(const std::string& Problem, const char* CommandUsage) {
@@ -39,21 +51,21 @@ int main(int argc, char** argv) {
 
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(Help, stdout);
-        return ExitOk;
+        return WithOutputChecked(ExitOk);
     }
     if (command == "--version") {
         std::printf("pyxalis-flash %s\n", PYXALIS_VERSION);
-        return ExitOk;
+        return WithOutputChecked(ExitOk);
     }
     if (command == "check")
         return CheckCommand(args);
     if (command == "blocks")
-        return BlocksCommand(args);
+        return WithOutputChecked(BlocksCommand(args));
     if (command == "info")
-        return InfoCommand(args);
+        return WithOutputChecked(InfoCommand(args));
     if (command == "download")
         return DownloadCommand(args);
     if (command == "ports")
-        return PortsCommand(args);
+        return WithOutputChecked(PortsCommand(args));
     return UsageError("unknown command " + command, Usage);
 }
