@@ -134,10 +134,15 @@ int DecodeWaitStatus(int Raw) {
 ChildResult RunChild(const std::string& Program, const std::vector<std::string>& Arguments,
                      const ChildOptions& Options) {
     Descriptor outRead, outWrite, errRead, errWrite;
-    if (Options.StdoutOnTerminal)
+    if (!Options.StdoutPath.empty())
+        outWrite.Reset(
+            ::open(Options.StdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    else if (Options.StdoutOnTerminal)
         MakeTerminal(outRead, outWrite, Options.TerminalColumns);
     else
         MakePipe(outRead, outWrite);
+    if (outWrite.Get() < 0)
+        throw std::runtime_error("cannot open the child's stdout");
     MakePipe(errRead, errWrite);
 
     ChildResult result;
@@ -150,7 +155,7 @@ ChildResult RunChild(const std::string& Program, const std::vector<std::string>&
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(Options.TimeoutMs);
     std::size_t lineStart = 0;
-    bool outOpen = true;
+    bool outOpen = outRead.Get() >= 0;
     bool errOpen = true;
     while (outOpen || errOpen) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -22,6 +22,8 @@ struct ChildOptions {
     // translation, so every carriage return seen is the child's own) instead of a pipe.
     bool StdoutOnTerminal = false;
     unsigned short TerminalColumns = 80;
+    // The child's stdout goes to this file instead, and nothing of it is collected.
+    std::string StdoutPath;
     // Called with each complete stdout line while the child runs.
     std::function<void(const std::string& Line, pid_t Child)> OnLine;
     int TimeoutMs = 30000;

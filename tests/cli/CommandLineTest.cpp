@@ -92,4 +92,22 @@ TEST_P(CommandHelp, PrintsTheCommandsUsageAndExitsZero) {
 INSTANTIATE_TEST_SUITE_P(CommandLine, CommandHelp,
                          testing::Values("check", "blocks", "info", "download", "ports"));
 
+class OutputLost : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(OutputLost, OnAFullDiskIsAFailure) {
+    ChildOptions full;
+    full.StdoutPath = "/dev/full";
+
+    const ChildResult run = FlashTool().Run(GetParam(), full);
+
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "pyxalis-flash: cannot write the output: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, OutputLost,
+                         testing::Values(std::vector<std::string>{"blocks", SampleApp},
+                                         std::vector<std::string>{"info", "--crc", SampleApp},
+                                         std::vector<std::string>{"ports"},
+                                         std::vector<std::string>{"--version"}));
+
 } // namespace
