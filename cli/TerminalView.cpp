@@ -8,8 +8,11 @@ namespace {
 constexpr int BarWidth = 30;
 
 // "Transmitting application 33" belongs to the stage "Transmitting application"; a text that
-// does not end in a separate number ("Reading .../preload.h86") is a stage of its own.
+// does not end in a separate number ("Reading .../preload.h86") is a stage of its own, and so is
+// every "Reading ...", whose file name may end in a number of its own ("Reading fw/app 2").
 std::string StageOf(const std::string& text) {
+    if (text.rfind("Reading ", 0) == 0)
+        return text;
     const auto end = text.find_last_not_of("0123456789");
     if (end == std::string::npos || end + 1 == text.size() || text[end] != ' ')
         return text;
