@@ -61,6 +61,7 @@ TEST_P(FileFailure, ExitsThreeBeforeSendingAnything) {
 
     EXPECT_EQ(run.Status, 3) << run.Out << run.Err;
     EXPECT_EQ(LastLine(run.Out), "Can't open file " + named);
+    EXPECT_NE(run.Out.find("\nReading " + named + "\n"), std::string::npos) << run.Out;
     // The panel's session never started: it still waits for its wake-up and got no byte.
     EXPECT_FALSE(panel.WaitExit(300));
     EXPECT_EQ(panel.Log().find(" RX "), std::string::npos) << panel.Log();
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     Download, FileFailure,
     testing::Values(FileFault{"MissingApplication",
                               [](const TempFolder& work) -> std::array<std::string, 3> {
-                                  const std::string app = work.Path("missing.hex");
+                                  // A name that ends in a number of its own.
+                                  const std::string app = work.Path("firmware 2");
                                   return {app, Examples, app};
                               }},
                     FileFault{"MalformedApplication",
