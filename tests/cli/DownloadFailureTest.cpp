@@ -2,10 +2,8 @@
 #include "HexText.h"
 #include "PanelSim.h"
 
-#include <array>
 #include <chrono>
 #include <csignal>
-#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -44,16 +42,27 @@ INSTANTIATE_TEST_SUITE_P(
 // A firmware file the download cannot use: nothing may reach the panel.
 struct FileFault {
     const char* Name;
-    // Given the work folder: the application and the loader folder to name, and the file that
-    // the outcome names.
-    std::function<std::array<std::string, 3>(const TempFolder&)> Files;
+    std::string App;     // in the work folder, or a full path
+    std::string Loaders; // in the work folder; empty: the example loaders
+    std::string Named;   // in the work folder: the file the outcome names
 };
 
-class FileFailure : public testing::TestWithParam<FileFault> {};
+class FileFailure : public testing::TestWithParam<FileFault> {
+protected:
+    FileFailure() {
+        work.Write("bad.hex", HexFile({DataRecord(0, {1}), ":0100000001FF", EndRecord}));
+        work.Write("no-loaders/README", "");
+        work.Write("preload-only/preload.h86", ReadWholeFile(Examples + "/preload.h86"));
+    }
+
+    TempFolder work;
+};
 
 TEST_P(FileFailure, ExitsThreeBeforeSendingAnything) {
-    const TempFolder work;
-    const auto [app, loaders, named] = GetParam().Files(work);
+    const FileFault& fault = GetParam();
+    const std::string app = fault.App.starts_with("/") ? fault.App : work.Path(fault.App);
+    const std::string loaders = fault.Loaders.empty() ? Examples : work.Path(fault.Loaders);
+    const std::string named = work.Path(fault.Named);
     PanelSim panel({"--trace"});
 
     const ChildResult run = FlashTool().Run(
@@ -69,29 +78,13 @@ TEST_P(FileFailure, ExitsThreeBeforeSendingAnything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Download, FileFailure,
-    testing::Values(FileFault{"MissingApplication",
-                              [](const TempFolder& work) -> std::array<std::string, 3> {
-                                  // A name that ends in a number of its own.
-                                  const std::string app = work.Path("firmware 2");
-                                  return {app, Examples, app};
-                              }},
-                    FileFault{"MalformedApplication",
-                              [](const TempFolder& work) -> std::array<std::string, 3> {
-                                  const std::string app = work.Write(
-                                      "bad.hex",
-                                      HexFile({DataRecord(0, {1}), ":0100000001FF", EndRecord}));
-                                  return {app, Examples, app};
-                              }},
-                    FileFault{"MissingPreloader",
-                              [](const TempFolder& work) -> std::array<std::string, 3> {
-                                  return {SampleApp, work.Root(), work.Path("preload.h86")};
-                              }},
-                    FileFault{"MissingApplicationLoader",
-                              [](const TempFolder& work) -> std::array<std::string, 3> {
-                                  work.Write("preload.h86",
-                                             ReadWholeFile(Examples + "/preload.h86"));
-                                  return {SampleApp, work.Root(), work.Path("appload.h86")};
-                              }}),
+    testing::Values(
+        // A name that ends in a number of its own.
+        FileFault{"MissingApplication", "firmware 2", "", "firmware 2"},
+        FileFault{"MalformedApplication", "bad.hex", "", "bad.hex"},
+        FileFault{"MissingPreloader", SampleApp, "no-loaders", "no-loaders/preload.h86"},
+        FileFault{"MissingApplicationLoader", SampleApp, "preload-only",
+                  "preload-only/appload.h86"}),
     [](const testing::TestParamInfo<FileFault>& Case) { return Case.param.Name; });
 
 // Ctrl-C while the panel erases: the first cancels at the next step, a second quits at once.
@@ -143,6 +136,17 @@ TEST(DownloadLink, DeviceThatDoesNotExistCannotBeOpened) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "Unable to open Com port\n");
     EXPECT_NE(run.Err.find("No such file or directory"), std::string::npos) << run.Err;
+}
+
+TEST(DownloadLink, TraceFileThatCannotBeWrittenStopsBeforeTheLinkIsOpened) {
+    const TempFolder work;
+    const std::string trace = work.Path("no-such-folder/trace.txt");
+
+    const ChildResult run =
+        FlashTool().Run(DownloadArguments(SampleApp, work.Path("ttyUSB9"), {"--trace", trace}));
+
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "Cannot write the trace file " + trace + "\n");
 }
 
 TEST(DownloadLink, UsbWithoutAnAdapterFindsNone) {
