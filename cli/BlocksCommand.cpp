@@ -22,13 +22,9 @@ cannot be written, 2 for a bad command line.
 } // namespace
 
 int BlocksCommand(const std::vector<std::string>& Args) {
-    const CommandLine line(Args, {{"help"}});
-    if (!line.Error().empty())
-        return UsageError(line.Error(), Usage);
-    if (line.Has("help")) {
-        std::fputs(Help, stdout);
-        return ExitOk;
-    }
+    const CommandLine line(Args, {});
+    if (const auto done = UsageOrHelp(line, Usage, Help))
+        return *done;
     if (line.Positional().size() != 1)
         return UsageError("name exactly one file", Usage);
 

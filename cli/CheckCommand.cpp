@@ -20,13 +20,9 @@ Exit status: 0 when every file is accepted, 1 when any file is refused, 2 for a 
 } // namespace
 
 int CheckCommand(const std::vector<std::string>& Args) {
-    const CommandLine line(Args, {{"help"}});
-    if (!line.Error().empty())
-        return UsageError(line.Error(), Usage);
-    if (line.Has("help")) {
-        std::fputs(Help, stdout);
-        return ExitOk;
-    }
+    const CommandLine line(Args, {});
+    if (const auto done = UsageOrHelp(line, Usage, Help))
+        return *done;
     if (line.Positional().empty())
         return UsageError("no file named", Usage);
 

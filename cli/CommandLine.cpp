@@ -4,6 +4,7 @@
 #include <charconv>
 
 CommandLine::CommandLine(std::vector<std::string> Args, std::vector<Option> Known) {
+    Known.push_back({"help"});
     bool optionsEnded = false;
     for (std::size_t i = 0; i < Args.size(); ++i) {
         const std::string& arg = Args[i];

@@ -5,7 +5,8 @@
 #include <vector>
 
 // A small command-line reader for one subcommand: options of the form --name, --name VALUE or
-// --name=VALUE, and positional arguments. Unknown options are errors.
+// --name=VALUE, and positional arguments. --help is always known; other unknown options are
+// errors.
 class CommandLine {
 public:
     struct Option {

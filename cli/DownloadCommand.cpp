@@ -82,8 +82,7 @@ int LinkFailure(const std::string& message, const std::string& detail = {}) {
 } // namespace
 
 int DownloadCommand(const std::vector<std::string>& Args) {
-    const CommandLine line(Args, {{"help"},
-                                  {"port", true},
+    const CommandLine line(Args, {{"port", true},
                                   {"com", true},
                                   {"usb"},
                                   {"baud", true},
@@ -92,12 +91,8 @@ int DownloadCommand(const std::vector<std::string>& Args) {
                                   {"no-reset"},
                                   {"trace", true},
                                   {"quiet"}});
-    if (!line.Error().empty())
-        return UsageError(line.Error(), Usage);
-    if (line.Has("help")) {
-        std::fputs(Help, stdout);
-        return ExitOk;
-    }
+    if (const auto done = UsageOrHelp(line, Usage, Help))
+        return *done;
     if (line.Positional().size() != 1)
         return UsageError("name exactly one application file", Usage);
     if (int(line.Has("port")) + int(line.Has("com")) + int(line.Has("usb")) > 1)

@@ -28,13 +28,9 @@ bad command line.
 } // namespace
 
 int InfoCommand(const std::vector<std::string>& Args) {
-    const CommandLine line(Args, {{"help"}, {"crc"}});
-    if (!line.Error().empty())
-        return UsageError(line.Error(), Usage);
-    if (line.Has("help")) {
-        std::fputs(Help, stdout);
-        return ExitOk;
-    }
+    const CommandLine line(Args, {{"crc"}});
+    if (const auto done = UsageOrHelp(line, Usage, Help))
+        return *done;
     if (line.Positional().size() != 1)
         return UsageError("name exactly one file", Usage);
     const std::string& name = line.Positional().front();

@@ -25,13 +25,9 @@ std::string Text(const QString& s) {
 } // namespace
 
 int PortsCommand(const std::vector<std::string>& Args) {
-    const CommandLine line(Args, {{"help"}});
-    if (!line.Error().empty())
-        return UsageError(line.Error(), Usage);
-    if (line.Has("help")) {
-        std::fputs(Help, stdout);
-        return ExitOk;
-    }
+    const CommandLine line(Args, {});
+    if (const auto done = UsageOrHelp(line, Usage, Help))
+        return *done;
     if (!line.Positional().empty())
         return UsageError("ports takes no arguments", Usage);
 

@@ -1,23 +1,11 @@
 #include "TraceLog.h"
 
 #include "CSerial.h"
+#include "FrameExchange.h"
 
 #include <ctime>
 
 namespace {
-
-int PayloadLength(std::uint8_t command) {
-    switch (command) {
-    case 0x41:
-        return 260;
-    case 0x42:
-        return 6;
-    case 0x52:
-        return 1;
-    default:
-        return -1;
-    }
-}
 
 const char* NakMeaning(int code) {
     switch (code) {
@@ -109,7 +97,7 @@ void TraceLog::Bytes(bool Sent, const std::uint8_t* Data, int Count) {
 void TraceLog::DecodeSent() {
     if (pendingFrame.size() < 2)
         return;
-    const int length = PayloadLength(pendingFrame[1]);
+    const int length = CommandPayloadLength(pendingFrame[1]);
     if (length < 0) {
         std::fprintf(file, "                -- not a frame of a known command\n");
         pendingFrame.clear();
@@ -121,10 +109,10 @@ void TraceLog::DecodeSent() {
     const unsigned address = (unsigned{p[1]} << 16) | (unsigned{p[2]} << 8);
     std::fprintf(file, "                -- frame start %02X: ", pendingFrame[0]);
     switch (p[0]) {
-    case 0x41:
+    case CommandWriteBlock:
         std::fprintf(file, "write block %06X, checksum %02X", address, p[259]);
         break;
-    case 0x42:
+    case CommandVerifyBlock:
         std::fprintf(file, "verify block %06X, CRC low byte %02X", address, p[5]);
         break;
     default:

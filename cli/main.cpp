@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "Commands.h"
 #include "ExitStatus.h"
 
@@ -41,6 +42,17 @@ int WithOutputChecked(int Status) {
 int UsageError(const std::string& Problem, const char* CommandUsage) {
     std::fprintf(stderr, "pyxalis-flash: %s\n%s\n", Problem.c_str(), CommandUsage);
     return ExitUsage;
+}
+
+std::optional<int> UsageOrHelp(const CommandLine& Line, const char* CommandUsage,
+                               const char* CommandHelp) {
+    if (!Line.Error().empty())
+        return UsageError(Line.Error(), CommandUsage);
+    if (Line.Has("help")) {
+        std::fputs(CommandHelp, stdout);
+        return ExitOk;
+    }
+    return std::nullopt;
 }
 
 int main(int argc, char** argv) {

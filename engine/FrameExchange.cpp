@@ -48,6 +48,19 @@ int SendFrame(CSerial& Link, const std::uint8_t* Payload, int Length) {
     return code;
 }
 
+int CommandPayloadLength(std::uint8_t Command) {
+    switch (Command) {
+    case CommandWriteBlock:
+        return 260;
+    case CommandVerifyBlock:
+        return 6;
+    case CommandReset:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
 SequenceState CurrentSequence() {
     return Sequence;
 }

@@ -23,6 +23,16 @@ enum : std::uint8_t {
     FrameNak = 0x15,
 };
 
+// The commands a frame carries; the first payload byte, which fixes the payload's length.
+enum : std::uint8_t {
+    CommandWriteBlock = 0x41,
+    CommandVerifyBlock = 0x42,
+    CommandReset = 0x52,
+};
+
+// The payload length of a command (260, 6 or 1), or -1 for a byte that is no command.
+int CommandPayloadLength(std::uint8_t Command);
+
 // Sends one command in a frame and returns the result code of its last attempt. Attempts are
 // repeated, at most five in all, while the code is one the panel may recover from (1, 3, 5, 6,
 // 10). Afterwards the program-wide sequence state switches to the other start/ack pair,

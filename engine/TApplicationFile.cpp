@@ -5,13 +5,8 @@
 
 namespace {
 
-enum : std::uint8_t { WriteBlock = 0x41, VerifyBlock = 0x42, ResetPanel = 0x52 };
-constexpr int WriteBlockLength = 260;
-constexpr int VerifyBlockLength = 6;
-constexpr int ResetLength = 1;
-
 // Every frame of the stage is built here; nothing is allocated per frame.
-std::uint8_t Payload[WriteBlockLength];
+std::uint8_t Payload[260];
 
 void PutAddress(std::uint8_t* at, std::int32_t address) {
     const auto a = static_cast<std::uint32_t>(address);
@@ -56,11 +51,11 @@ int TApplicationFile::Transmit(CSerial& Link, const DownloadSettings& Settings) 
          b = b->GetNext(), ++i) {
         ReportProgress("Transmitting application " + std::to_string(i * 100 / blocks),
                        15 + i * 81 / blocks);
-        Payload[0] = WriteBlock;
+        Payload[0] = CommandWriteBlock;
         PutAddress(Payload + 1, b->Address);
         std::copy(b->Data.begin(), b->Data.end(), Payload + 3);
         Payload[259] = static_cast<std::uint8_t>(BlockChecksum(Payload + 1, 258));
-        code = SendFrame(Link, Payload, WriteBlockLength);
+        code = SendFrame(Link, Payload, CommandPayloadLength(CommandWriteBlock));
     }
 
     i = 0;
@@ -68,17 +63,17 @@ int TApplicationFile::Transmit(CSerial& Link, const DownloadSettings& Settings) 
          b = b->GetNext(), ++i) {
         const std::uint32_t crc = BlockCrc(b->Data.data());
         ReportProgress("Verifying application", 96 + i * 4 / blocks);
-        Payload[0] = VerifyBlock;
+        Payload[0] = CommandVerifyBlock;
         PutAddress(Payload + 1, b->Address);
         Payload[3] = 0x00;
         Payload[4] = 0x01;
         Payload[5] = static_cast<std::uint8_t>(crc);
-        code = SendFrame(Link, Payload, VerifyBlockLength);
+        code = SendFrame(Link, Payload, CommandPayloadLength(CommandVerifyBlock));
     }
 
     if (code == FrameAccepted && Settings.GetReset()) {
-        Payload[0] = ResetPanel;
-        code = SendFrame(Link, Payload, ResetLength);
+        Payload[0] = CommandReset;
+        code = SendFrame(Link, Payload, CommandPayloadLength(CommandReset));
     }
 
     if (code != FrameAccepted)
