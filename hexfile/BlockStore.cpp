@@ -3,25 +3,17 @@
 #include "IntelRecord.h"
 
 #include <bit>
-#include <chrono>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
-constexpr std::size_t FirstSlots = 1024;
 constexpr std::uint32_t ChunkBlocks = 256;
+constexpr std::size_t Numbers = std::size_t{1} << 24;
 
 // Words of each bitmap level: 2^24 block numbers, 64 bits a word.
-constexpr std::size_t LevelWords[] = {std::size_t{1} << 18, std::size_t{1} << 12, 64, 1};
-
-// splitmix64: turns any seed into a well-mixed 64-bit value.
-std::uint64_t Mix(std::uint64_t Seed) {
-    Seed += 0x9E3779B97F4A7C15u;
-    Seed = (Seed ^ (Seed >> 30)) * 0xBF58476D1CE4E5B9u;
-    Seed = (Seed ^ (Seed >> 27)) * 0x94D049BB133111EBu;
-    return Seed ^ (Seed >> 31);
-}
+constexpr std::size_t LevelWords[] = {Numbers / 64, Numbers / 64 / 64, 64, 1};
 
 // Block numbers ascend as the signed base addresses do.
 std::uint32_t NumberOf(std::int32_t Base) {
@@ -32,18 +24,24 @@ std::int32_t BaseOf(std::uint32_t Number) {
     return static_cast<std::int32_t>((Number << 8) ^ 0x80000000u);
 }
 
+// Zeroed memory straight from the system: pages never written take no memory.
+template <typename T> T* Zeroed(std::size_t Count) {
+    void* memory = std::calloc(Count, sizeof(T));
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return static_cast<T*>(memory);
+}
+
 } // namespace
 
+void BlockStore::Free::operator()(std::uint32_t* Words) const {
+    std::free(Words);
+}
 void BlockStore::Free::operator()(std::uint64_t* Words) const {
     std::free(Words);
 }
 
-BlockStore::BlockStore()
-    : Multiplier(Mix(static_cast<std::uint64_t>(
-                         std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                     reinterpret_cast<std::uintptr_t>(this)) |
-                 1u) {}
-
+BlockStore::BlockStore() = default;
 BlockStore::~BlockStore() = default;
 
 IntelRecord* BlockStore::Block(std::uint32_t Id) const {
@@ -51,53 +49,15 @@ IntelRecord* BlockStore::Block(std::uint32_t Id) const {
     return &Chunks[index / ChunkBlocks][index % ChunkBlocks];
 }
 
-std::size_t BlockStore::SlotOf(std::int32_t Base) const {
-    // Multiplicative hashing of the block number; the high bits of the product are the best.
-    const std::uint64_t number = static_cast<std::uint32_t>(Base) >> 8;
-    return static_cast<std::size_t>((number * Multiplier) >> 32) & (Slots.size() - 1);
-}
-
 IntelRecord* BlockStore::Find(std::int32_t Base) const {
-    if (Slots.empty())
+    if (!Directory)
         return nullptr;
-    for (std::size_t i = SlotOf(Base);; i = (i + 1) & (Slots.size() - 1)) {
-        const Slot slot = Slots[i];
-        if (slot.Id == 0)
-            return nullptr;
-        if (slot.Base == Base)
-            return Block(slot.Id);
-    }
-}
-
-void BlockStore::Place(Slot Entry) {
-    std::size_t i = SlotOf(Entry.Base);
-    while (Slots[i].Id != 0)
-        i = (i + 1) & (Slots.size() - 1);
-    Slots[i] = Entry;
-}
-
-void BlockStore::Reserve() {
-    // At most half full, so that a probe ends soon.
-    if (2 * (Used + 1) > Slots.size()) {
-        std::vector<Slot> larger(Slots.empty() ? FirstSlots : 2 * Slots.size(), Slot{0, 0});
-        Slots.swap(larger);
-        for (const Slot slot : larger)
-            if (slot.Id != 0)
-                Place(slot);
-    }
-    if (Count % ChunkBlocks == 0) {
-        Chunks.reserve(Chunks.size() + 1);
-        Chunks.push_back(std::make_unique<IntelRecord[]>(ChunkBlocks));
-    }
-    if (!Bits[0]) {
-        // Zeroed pages straight from the system: only the words ever set take memory.
-        for (int level = 0; level < Levels; ++level) {
-            Bits[level].reset(
-                static_cast<std::uint64_t*>(std::calloc(LevelWords[level], sizeof(std::uint64_t))));
-            if (!Bits[level])
-                throw std::bad_alloc();
-        }
-    }
+    const std::uint32_t number = NumberOf(Base);
+    const std::uint32_t leaf = Directory[number >> LeafBits];
+    if (leaf == 0)
+        return nullptr;
+    const std::uint32_t id = Leaves[leaf - 1][number & ((1u << LeafBits) - 1)];
+    return id == 0 ? nullptr : Block(id);
 }
 
 std::int64_t BlockStore::FirstOccupiedFrom(std::uint32_t Number) const {
@@ -129,16 +89,30 @@ void BlockStore::MarkOccupied(std::uint32_t Number) {
 }
 
 BlockStore::Created BlockStore::Create(std::int32_t Base) {
-    // Every allocation first; what follows cannot fail.
-    Reserve();
     const std::uint32_t number = NumberOf(Base);
-    const std::int64_t next = FirstOccupiedFrom(number);
 
+    // Every allocation first; what follows cannot fail.
+    if (!Directory) {
+        std::unique_ptr<std::uint64_t[], Free> bits[Levels];
+        for (int level = 0; level < Levels; ++level)
+            bits[level].reset(Zeroed<std::uint64_t>(LevelWords[level]));
+        Directory.reset(Zeroed<std::uint32_t>(Numbers >> LeafBits));
+        for (int level = 0; level < Levels; ++level)
+            Bits[level] = std::move(bits[level]);
+    }
+    if (Chunks.size() * ChunkBlocks <= Count)
+        Chunks.push_back(std::make_unique<IntelRecord[]>(ChunkBlocks));
+    std::uint32_t& leaf = Directory[number >> LeafBits];
+    if (leaf == 0) {
+        Leaves.emplace_back();
+        leaf = static_cast<std::uint32_t>(Leaves.size());
+    }
+
+    const std::int64_t next = FirstOccupiedFrom(number);
     ++Count;
     IntelRecord* block = Block(Count);
     block->Address = Base;
-    Place(Slot{Base, Count});
-    ++Used;
+    Leaves[leaf - 1][number & ((1u << LeafBits) - 1)] = Count;
     MarkOccupied(number);
     return {block, next < 0 ? nullptr : Find(BaseOf(static_cast<std::uint32_t>(next)))};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,8 +10,12 @@ class IntelRecord;
 
 // Owns the blocks of one image and finds them by base address in constant time, so that records
 // in any order cost neither a walk of the list nor a search of a tree. Blocks are allocated in
-// chunks; a hash table maps base addresses to blocks; a bitmap of the occupied block numbers
+// chunks; a two-level table maps block numbers to blocks; a bitmap of the occupied block numbers
 // says where a new block belongs in address order.
+//
+// The tables stay small and warm in the cache even for a file in random order, so a record costs
+// no memory access beyond its own block: 256 bytes of leaf per 16 KiB of address space in use, a
+// directory and a bitmap that take memory only where they are written.
 class BlockStore {
 public:
     BlockStore();
@@ -30,31 +35,29 @@ public:
     Created Create(std::int32_t Base);
 
 private:
-    struct Slot {
-        std::int32_t Base;
-        std::uint32_t Id; // 0 for an empty slot, else the block's number in the chunks plus 1
-    };
+    static constexpr unsigned LeafBits = 6;
+    using Leaf = std::array<std::uint32_t, std::size_t{1} << LeafBits>;
 
     IntelRecord* Block(std::uint32_t Id) const;
-    std::size_t SlotOf(std::int32_t Base) const;
-    void Place(Slot Entry);
-    void Reserve();
     std::int64_t FirstOccupiedFrom(std::uint32_t Number) const;
     void MarkOccupied(std::uint32_t Number);
 
-    // Random per store, so that no file can be made to pile its blocks into one run of slots.
-    std::uint64_t Multiplier;
-    std::vector<Slot> Slots;
-    std::size_t Used = 0;
+    struct Free {
+        void operator()(std::uint32_t* Words) const;
+        void operator()(std::uint64_t* Words) const;
+    };
 
+    // Blocks in order of creation; a block's id is its place here plus 1.
     std::vector<std::unique_ptr<IntelRecord[]>> Chunks;
     std::uint32_t Count = 0;
 
-    // Occupied block numbers (block address in signed order, 24 bits) as a bitmap with three
-    // summary levels above it; a bit of a level is set when its word of the level below is not 0.
+    // Block number (block address in signed order, 24 bits) to id: the directory holds, for each
+    // run of 64 numbers, its leaf's place in Leaves plus 1; the leaf holds the ids. 0 is none.
+    std::unique_ptr<std::uint32_t[], Free> Directory;
+    std::vector<Leaf> Leaves;
+
+    // Occupied block numbers as a bitmap with three summary levels above it; a bit of a level is
+    // set when its word of the level below is not 0.
     static constexpr int Levels = 4;
-    struct Free {
-        void operator()(std::uint64_t* Words) const;
-    };
     std::unique_ptr<std::uint64_t[], Free> Bits[Levels];
 };

@@ -1,5 +1,7 @@
 #include "IntelRecord.h"
 
+#include <algorithm>
+
 IntelRecord* IntelRecordHead::GetRecord(std::int32_t Address) {
     const auto base = static_cast<std::int32_t>(static_cast<std::uint32_t>(Address) & ~0xFFu);
 
@@ -26,4 +28,20 @@ IntelRecord* IntelRecordHead::Create(std::int32_t Base) {
     place->Prev->Next = record;
     place->Prev = record;
     return record;
+}
+
+void IntelRecordHead::Prefetch(std::int32_t Address) const {
+    const auto base = static_cast<std::int32_t>(static_cast<std::uint32_t>(Address) & ~0xFFu);
+    const IntelRecord* block = Blocks.Find(base);
+    if (block == nullptr)
+        return;
+    // A record of up to 32 bytes spans at most two cache lines.
+    const std::uint8_t* first = block->Data.data() + (Address & 0xFF);
+    const std::uint8_t* last = first + std::min(31, 0xFF - (Address & 0xFF));
+#if defined(__GNUC__)
+    __builtin_prefetch(first, 1);
+    __builtin_prefetch(last, 1);
+#else
+    (void)last;
+#endif
 }

@@ -36,6 +36,9 @@ public:
     IntelRecord* GetRecord(std::int32_t Address);
     // The first block, or null when the image is empty.
     IntelRecord* GetFirst() const { return GetNext(); }
+    // A hint that the bytes at Address are about to be written: starts to bring them into the
+    // cache if their block exists. Changes nothing.
+    void Prefetch(std::int32_t Address) const;
 
 private:
     // Links a new block of 0xFF bytes into the list.

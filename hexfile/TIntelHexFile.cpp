@@ -8,10 +8,14 @@
 int TIntelHexFile::LoadFromFile(const std::string& FileName) {
     ReportProgress("Reading " + FileName, 0);
     try {
-        ParseIntelHexFile(FileName,
-                          [this](std::uint32_t Address, int Count, const std::uint8_t* Bytes) {
-                              StoreData(Address, Count, Bytes);
-                          });
+        ParseIntelHexFile(
+            FileName,
+            [this](std::uint32_t Address, int Count, const std::uint8_t* Bytes) {
+                StoreData(Address, Count, Bytes);
+            },
+            [this](std::uint32_t Address) {
+                Records.Prefetch(static_cast<std::int32_t>(Address));
+            });
     } catch (const HexRejection& rejection) {
         throw TIntelHexFileError{ErrorFile, "Can't open file " + FileName, rejection.Line,
                                  rejection.Reason};

@@ -134,6 +134,9 @@ TEST_P(GetRecordDifferential, AgreesWithPlainListWalk) {
         ListWalkModel model;
         for (int step = 0; step < 3000; ++step) {
             const std::int32_t address = GetParam().Next(random, step);
+            // A hint for any address must change nothing.
+            head.Prefetch(static_cast<std::int32_t>(random()));
+            head.Prefetch(address);
             IntelRecord* block = head.GetRecord(address);
             ListWalkModel::Block* expected = model.GetRecord(address);
             ASSERT_EQ(block->Address, expected->Address) << "seed " << seed << " step " << step;

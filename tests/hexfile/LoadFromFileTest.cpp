@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <random>
 #include <utility>
 
 namespace {
@@ -265,6 +266,40 @@ TEST_P(Rejected, FailsWithFileErrorAtLine) {
 
 INSTANTIATE_TEST_SUITE_P(LoadFromFile, Rejected, testing::ValuesIn(RejectedCases),
                          [](const auto& Case) { return Case.param.Name; });
+
+// Far more than one read chunk, so that lines straddle the chunk boundaries; records of every
+// length in random order across 64 KiB windows, some lines ending in CR LF.
+TEST(LoadFromFile, ManyRecordsInAnyOrderAcrossReadChunks) {
+    std::mt19937 random(7);
+    std::map<std::uint32_t, std::uint8_t> expected;
+    std::string text;
+    for (int i = 0; i < 6000; ++i) {
+        const auto upper = static_cast<std::uint8_t>(random() % 4);
+        const auto offset = static_cast<unsigned>(random() % 0x10000);
+        std::vector<std::uint8_t> data(1 + random() % 121);
+        for (auto& b : data)
+            b = static_cast<std::uint8_t>(random());
+        const char* end = random() % 3 == 0 ? "\r\n" : "\n";
+        text += Record(4, 0, {0x00, upper}) + end + Record(0, offset, data) + end;
+        for (std::size_t k = 0; k < data.size(); ++k)
+            expected[(std::uint32_t{upper} << 16) + offset + static_cast<std::uint32_t>(k)] =
+                data[k];
+    }
+    text += Eof + "\n";
+    ASSERT_GT(text.size(), 3u << 16);
+
+    const TempHexFile file(text);
+    TIntelHexFile image;
+    image.LoadFromFile(file.Path());
+    for (const auto& [address, value] : ImageBytes(image)) {
+        const auto found = expected.find(address);
+        ASSERT_EQ(value, found == expected.end() ? 0xFF : found->second)
+            << "at 0x" << std::hex << address;
+        if (found != expected.end())
+            expected.erase(found);
+    }
+    EXPECT_TRUE(expected.empty()) << "bytes outside every block";
+}
 
 // The failure to open or read comes with the system's reason; the message stays the same.
 TEST(LoadFromFile, MissingFileFailsWithFileError) {
