@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/prctl.h>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -22,6 +23,9 @@ int main(int argc, char** argv) {
         std::printf("pyxalis-panel-sim %s\n", PYXALIS_VERSION);
         return 0;
     }
+    // The kernel may otherwise let a timed wait run up to 50 us late, which on a paced line
+    // would add to every answer the panel gives.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     const SimLog log(parsed.Options.Verbose, parsed.Options.Trace);
     PanelSimulator simulator(parsed.Options, log);
     return simulator.Run();
