@@ -7,7 +7,7 @@
 set -euo pipefail
 
 bin=${1:?usage: bench-download.sh BIN_DIR [RUNS]}
-runs=${2:-3}
+runs=${2:-5}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,6 +49,11 @@ for run in $(seq 1 "$runs"); do
     fi
     read -r wall user sys <<<"$times"
     awk -v r=$run -v w="$wall" -v u="$user" -v s="$sys" -v i="$ideal" \
-        'BEGIN { printf "%-4s %10.3f %10.3f %10.3f %7.2f%%\n", r, w, u + s, i / w, 100 * (u + s) / w }'
+        'BEGIN { printf "%-4s %10.3f %10.3f %10.3f %7.2f%%\n", r, w, u + s, i / w, 100 * (u + s) / w }' |
+        tee -a "$work/rows"
 done
+median() { sort -n | awk '{ v[NR] = $1 + 0 } END { print v[int((NR + 1) / 2)] }'; }
+printf "efficiency: median %s, best %s; cpu: median %s%%\n" \
+    "$(awk '{ print $4 }' "$work/rows" | median)" "$(awk '{ print $4 }' "$work/rows" | sort -n | tail -n1)" \
+    "$(awk '{ print $5 + 0 }' "$work/rows" | median)"
 echo "targets: efficiency >= 0.98, cpu <= 2 %"
