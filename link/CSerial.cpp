@@ -99,6 +99,7 @@ void CSerial::Configure() {
         RaiseError("SetCommTimeouts()", qt_error_string(Error));
     if (!ApplyLineSettings())
         RaiseError("SetCommState()", Port->errorString());
+    RequestLowLatency(Port->handle());
 }
 
 bool CSerial::ApplyLineSettings() {

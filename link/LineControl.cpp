@@ -1,5 +1,9 @@
 #include "LineControl.h"
 
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -36,6 +40,19 @@ bool KernelHoldsBytes(qintptr Handle) {
     return ::ioctl(static_cast<int>(Handle), FIONREAD, &Count) != 0 || Count > 0;
 }
 
+void RequestLowLatency(qintptr Handle) {
+#ifdef Q_OS_LINUX
+    serial_struct Serial{};
+    if (::ioctl(static_cast<int>(Handle), TIOCGSERIAL, &Serial) != 0 ||
+        (Serial.flags & ASYNC_LOW_LATENCY) != 0)
+        return;
+    Serial.flags |= ASYNC_LOW_LATENCY;
+    ::ioctl(static_cast<int>(Handle), TIOCSSERIAL, &Serial);
+#else
+    Q_UNUSED(Handle);
+#endif
+}
+
 #else
 
 int ReadLineSettings(qintptr) {
@@ -49,5 +66,7 @@ int MakeReadsReturnAtOnce(qintptr) {
 bool KernelHoldsBytes(qintptr) {
     return true;
 }
+
+void RequestLowLatency(qintptr) {}
 
 #endif

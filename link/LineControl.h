@@ -16,3 +16,9 @@ int MakeReadsReturnAtOnce(qintptr Handle);
 // Whether the kernel holds received bytes for the descriptor that nobody has read yet; true
 // when that cannot be told.
 bool KernelHoldsBytes(qintptr Handle);
+
+// Asks the driver to pass received bytes on at once. FTDI adapters otherwise hold them for up to
+// their latency timer (16 ms by default), which in a stop-and-wait exchange is most of the time a
+// block takes; the Linux driver answers this request by setting the timer to 1 ms. Best effort:
+// a device that does not know the request keeps its behaviour, and nothing is reported.
+void RequestLowLatency(qintptr Handle);
