@@ -1,5 +1,6 @@
 #include "TerminalView.h"
 
+#include <algorithm>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,6 +18,20 @@ std::string StageOf(const std::string& text) {
     if (end == std::string::npos || end + 1 == text.size() || text[end] != ' ')
         return text;
     return text.substr(0, end);
+}
+
+// Fits text into room columns. A long text loses its middle, not its end: of "Reading <path>"
+// the file name at the end tells the reader most.
+std::string Fit(const std::string& text, int room) {
+    if (room <= 0)
+        return {};
+    const auto columns = static_cast<std::size_t>(room);
+    if (text.size() <= columns)
+        return text;
+    if (columns <= 3)
+        return text.substr(0, columns);
+    const std::size_t head = std::min(text.find(' ') + 1, (columns - 3) / 2);
+    return text.substr(0, head) + "..." + text.substr(text.size() - (columns - 3 - head));
 }
 
 int TerminalColumns(std::FILE* out) {
@@ -61,10 +76,8 @@ void TerminalView::ShowProgress(const std::string& Text, int Position) {
         const int filled = Position * BarWidth / 100;
         const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
                                 std::string(static_cast<std::size_t>(BarWidth - filled), '-');
-        // Cut the text at the terminal's edge so the line never wraps and the redraw stays put.
-        const int room = TerminalColumns(out) - BarWidth - 9;
-        const std::string text =
-            room > 0 ? Text.substr(0, static_cast<std::size_t>(room)) : std::string();
+        // Fit the text to the terminal so the line never wraps and the redraw stays put.
+        const std::string text = Fit(Text, TerminalColumns(out) - BarWidth - 9);
         std::fprintf(out, "\r[%s] %3d%% %s\033[K", bar.c_str(), Position, text.c_str());
         std::fflush(out);
         barShown = true;
