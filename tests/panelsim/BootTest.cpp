@@ -5,17 +5,6 @@
 #include <chrono>
 #include <gtest/gtest.h>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long MillisecondsSince(Clock::time_point Start) {
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Start).count());
-}
-
-} // namespace
-
 TEST(PanelBoot, AnswersWakeTakesLoadersAndIsReadyAfterTheEraseTime) {
     SimProcess sim({"--erase-ms", "400"});
     PanelClient client(sim.Device());

@@ -4,17 +4,6 @@
 #include <chrono>
 #include <gtest/gtest.h>
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long MillisecondsSince(Clock::time_point Start) {
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Start).count());
-}
-
-} // namespace
-
 // At 9600 bit/s a byte takes 1.04 ms: the 262 bytes of a write-block frame alone take 273 ms
 // before the panel can answer. Bounds are loose; the machine is shared.
 TEST(PanelPacing, AnswersNoEarlierThanARealLineAllows) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,12 @@
 
 using Bytes = std::vector<std::uint8_t>;
 using Block = std::array<std::uint8_t, 256>;
+using Clock = std::chrono::steady_clock;
+
+inline long MillisecondsSince(Clock::time_point Start) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Start).count());
+}
 
 // A tiny PC side for the tests: opens the simulator's device raw and speaks the download
 // protocol byte by byte, written here from the protocol rather than taken from the engine.
