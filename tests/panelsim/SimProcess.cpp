@@ -4,23 +4,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <poll.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
-
-std::string ReadWholeFile(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Starts the simulator with stdout to StdoutFd and stderr to the file ErrPath.
 pid_t Spawn(const std::vector<std::string>& Arguments, int StdoutFd, const std::string& ErrPath) {
@@ -48,19 +38,6 @@ int DecodeStatus(int Raw) {
 }
 
 } // namespace
-
-TempFolder::TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pyxalis-panelsim-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    Root = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Root, ignored);
-}
 
 SimProcess::SimProcess(const std::vector<std::string>& Arguments) {
     int out[2];

@@ -1,23 +1,11 @@
 #pragma once
 
+#include "TempFolder.h"
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
-
-// A temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string Path(const std::string& Name) const { return Root + "/" + Name; }
-
-private:
-    std::string Root;
-};
 
 // The simulator executable as a child process: stdout is read up to the device line, stderr
 // goes to a file that Log() returns.

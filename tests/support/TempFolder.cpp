@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pyxalis-cli-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "pyxalis-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary folder");
     root = pattern;
