@@ -1,6 +1,7 @@
 // Prints how soon CSerial::Read returns after a byte reaches the line, and what a Read that
 // waits costs in processor time. A sender thread stands in for the panel on a pseudo-terminal.
 #include "CSerial.h"
+#include "LinkTestSupport.h"
 #include "PseudoTerminal.h"
 
 #include <QCoreApplication>
@@ -9,24 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
-namespace {
-
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    rusage Usage{};
-    ::getrusage(RUSAGE_SELF, &Usage);
-    const auto Seconds = [](const timeval& T) {
-        return double(T.tv_sec) + double(T.tv_usec) / 1e6;
-    };
-    return Seconds(Usage.ru_utime) + Seconds(Usage.ru_stime);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication App(argc, argv);

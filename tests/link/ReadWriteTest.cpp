@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -36,15 +35,6 @@ protected:
     std::unique_ptr<CSerial> Link;
     char Buffer[64] = {};
 };
-
-double CpuSeconds() {
-    rusage Usage{};
-    ::getrusage(RUSAGE_SELF, &Usage);
-    const auto Seconds = [](const timeval& T) {
-        return double(T.tv_sec) + double(T.tv_usec) / 1e6;
-    };
-    return Seconds(Usage.ru_utime) + Seconds(Usage.ru_stime);
-}
 
 TEST_F(OpenLink, WriteOnClosedLinkReturnsZeroAndSendsNothing) {
     Link->Close();
