@@ -65,3 +65,13 @@ std::map<std::uint32_t, std::uint8_t> ImageBytes(const TIntelHexFile& Image) {
                 block->Data[static_cast<std::size_t>(i)];
     return bytes;
 }
+
+std::optional<TIntelHexFileError> LoadError(const std::string& Path) {
+    TIntelHexFile image;
+    try {
+        image.LoadFromFile(Path);
+    } catch (const TIntelHexFileError& error) {
+        return error;
+    }
+    return std::nullopt;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
 private:
     std::string FilePath;
 };
+
+// The error LoadFromFile throws for Path, or nothing when it accepts the file.
+std::optional<TIntelHexFileError> LoadError(const std::string& Path);
 
 // One Intel HEX record with a correct checksum, upper-case, without line end.
 std::string Record(int Type, unsigned Address, const std::vector<std::uint8_t>& Data = {});

@@ -252,16 +252,12 @@ class Rejected : public testing::TestWithParam<RejectedCase> {};
 TEST_P(Rejected, FailsWithFileErrorAtLine) {
     const RejectedCase& c = GetParam();
     const TempHexFile file(c.Text);
-    TIntelHexFile image;
-    try {
-        image.LoadFromFile(file.Path());
-        FAIL() << "accepted";
-    } catch (const TIntelHexFileError& error) {
-        EXPECT_EQ(error.Code, 11);
-        EXPECT_EQ(error.Message, "Can't open file " + file.Path());
-        EXPECT_EQ(error.Line, c.Line);
-        EXPECT_EQ(error.Reason, c.Reason);
-    }
+    const auto error = LoadError(file.Path());
+    ASSERT_TRUE(error) << "accepted";
+    EXPECT_EQ(error->Code, 11);
+    EXPECT_EQ(error->Message, "Can't open file " + file.Path());
+    EXPECT_EQ(error->Line, c.Line);
+    EXPECT_EQ(error->Reason, c.Reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadFromFile, Rejected, testing::ValuesIn(RejectedCases),
@@ -304,31 +300,23 @@ TEST(LoadFromFile, ManyRecordsInAnyOrderAcrossReadChunks) {
 // The failure to open or read comes with the system's reason; the message stays the same.
 TEST(LoadFromFile, MissingFileFailsWithFileError) {
     const std::string path = ::testing::TempDir() + "no-such-dir/app.hex";
-    TIntelHexFile image;
-    try {
-        image.LoadFromFile(path);
-        FAIL() << "accepted";
-    } catch (const TIntelHexFileError& error) {
-        EXPECT_EQ(error.Code, 11);
-        EXPECT_EQ(error.Message, "Can't open file " + path);
-        EXPECT_EQ(error.Line, 0);
-        EXPECT_EQ(error.Reason, "cannot open: No such file or directory");
-    }
+    const auto error = LoadError(path);
+    ASSERT_TRUE(error) << "accepted";
+    EXPECT_EQ(error->Code, 11);
+    EXPECT_EQ(error->Message, "Can't open file " + path);
+    EXPECT_EQ(error->Line, 0);
+    EXPECT_EQ(error->Reason, "cannot open: No such file or directory");
 }
 
 TEST(LoadFromFile, UnreadableFileIsNotMistakenForMissingEndOfFile) {
     const std::string path = ::testing::TempDir() + "hexfile-a-directory";
     std::filesystem::create_directories(path);
-    TIntelHexFile image;
-    try {
-        image.LoadFromFile(path);
-        FAIL() << "accepted";
-    } catch (const TIntelHexFileError& error) {
-        EXPECT_EQ(error.Code, 11);
-        EXPECT_EQ(error.Message, "Can't open file " + path);
-        EXPECT_EQ(error.Reason, "cannot read: Is a directory");
-    }
+    const auto error = LoadError(path);
     std::filesystem::remove(path);
+    ASSERT_TRUE(error) << "accepted";
+    EXPECT_EQ(error->Code, 11);
+    EXPECT_EQ(error->Message, "Can't open file " + path);
+    EXPECT_EQ(error->Reason, "cannot read: Is a directory");
 }
 
 TEST(LoadFromFile, FailedReadKeepsBlocksStoredBefore) {

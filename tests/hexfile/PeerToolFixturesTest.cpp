@@ -67,16 +67,12 @@ INSTANTIATE_TEST_SUITE_P(LoadFromFile, PeerToolFile,
 // objcopy adds a start segment address record when the load address moves the entry point.
 TEST(LoadFromFile, PeerToolStartAddressRecordIsRefused) {
     const std::string path = Fixtures + "/objcopy-start-address-3ffc0.hex";
-    TIntelHexFile image;
-    try {
-        image.LoadFromFile(path);
-        FAIL() << "accepted";
-    } catch (const TIntelHexFileError& error) {
-        EXPECT_EQ(error.Code, 11);
-        EXPECT_EQ(error.Message, "Can't open file " + path);
-        EXPECT_EQ(error.Line, 47);
-        EXPECT_EQ(error.Reason, "record type 03 is not accepted");
-    }
+    const auto error = LoadError(path);
+    ASSERT_TRUE(error) << "accepted";
+    EXPECT_EQ(error->Code, 11);
+    EXPECT_EQ(error->Message, "Can't open file " + path);
+    EXPECT_EQ(error->Line, 47);
+    EXPECT_EQ(error->Reason, "record type 03 is not accepted");
 }
 
 } // namespace
