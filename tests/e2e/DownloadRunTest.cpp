@@ -213,11 +213,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DownloadRun, RecoversFromTransientRefusals) {
     QTemporaryDir dir;
     const std::string app = WriteApplication(dir, 2);
-    SimulatedPanel panel({"--erase-ms", "100", "--nak", "1@1x2", "--silent", "3x1"});
+    SimulatedPanel panel({"--erase-ms", "100", "--nak", "1@1x2", "--silent", "3x1", "--verbose"});
     auto link = OpenLink(panel.Device());
     RecordingView view;
 
-    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(true), view).Complete);
+    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(true), view).Complete)
+        << view.Outcome << "\n"
+        << panel.Log().toStdString();
     EXPECT_TRUE(panel.WaitForExit(5000));
     EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
 }
