@@ -1,6 +1,6 @@
-#include "CancelRequest.h"
+#include "cli/CancelRequest.h"
 
-#include "ExitStatus.h"
+#include "cli/ExitStatus.h"
 
 #include <csignal>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#include "CommandLine.h"
-#include "Commands.h"
-#include "ExitStatus.h"
-#include "TIntelHexFile.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+#include "hexfile/TIntelHexFile.h"
 
 #include <cstdio>
 

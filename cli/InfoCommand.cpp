@@ -1,10 +1,10 @@
-#include "CheckValues.h"
-#include "CommandLine.h"
-#include "Commands.h"
-#include "ExitStatus.h"
-#include "IntelHexParser.h"
-#include "SuppliedRanges.h"
-#include "TIntelHexFile.h"
+#include "checkvalues/CheckValues.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+#include "cli/SuppliedRanges.h"
+#include "hexfile/IntelHexParser.h"
+#include "hexfile/TIntelHexFile.h"
 
 #include <cinttypes>
 #include <cstdio>

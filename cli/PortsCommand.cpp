@@ -1,8 +1,8 @@
-#include "ComPortPath.h"
-#include "CommandLine.h"
-#include "Commands.h"
-#include "ExitStatus.h"
-#include "PortList.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+#include "link/ComPortPath.h"
+#include "link/PortList.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "SuppliedRanges.h"
+#include "cli/SuppliedRanges.h"
 
 #include <algorithm>
 

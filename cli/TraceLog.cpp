@@ -1,7 +1,7 @@
-#include "TraceLog.h"
+#include "cli/TraceLog.h"
 
-#include "CSerial.h"
-#include "FrameExchange.h"
+#include "engine/FrameExchange.h"
+#include "link/CSerial.h"
 
 #include <ctime>
 

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
-#include "Commands.h"
-#include "ExitStatus.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ExitStatus.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "DownloadRun.h"
+#include "engine/DownloadRun.h"
 
-#include "CSerial.h"
-#include "TAppLoadFile.h"
-#include "TApplicationFile.h"
-#include "TPreLoadFile.h"
+#include "engine/TAppLoadFile.h"
+#include "engine/TApplicationFile.h"
+#include "engine/TPreLoadFile.h"
+#include "link/CSerial.h"
 
 namespace {
 

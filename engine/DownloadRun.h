@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DownloadSettings.h"
-#include "DownloadView.h"
+#include "engine/DownloadSettings.h"
+#include "engine/DownloadView.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "FrameExchange.h"
+#include "engine/FrameExchange.h"
 
-#include "CSerial.h"
+#include "link/CSerial.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "TAppLoadFile.h"
+#include "engine/TAppLoadFile.h"
 
-#include "CSerial.h"
+#include "link/CSerial.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "TApplicationFile.h"
+#include "engine/TApplicationFile.h"
 
-#include "CheckValues.h"
-#include "FrameExchange.h"
+#include "checkvalues/CheckValues.h"
+#include "engine/FrameExchange.h"
 
 namespace {
 

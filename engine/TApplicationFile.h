@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DownloadSettings.h"
-#include "TIntelHexFile.h"
+#include "engine/DownloadSettings.h"
+#include "hexfile/TIntelHexFile.h"
 
 class CSerial;
 

@@ -1,6 +1,6 @@
-#include "TPreLoadFile.h"
+#include "engine/TPreLoadFile.h"
 
-#include "CSerial.h"
+#include "link/CSerial.h"
 
 namespace {
 

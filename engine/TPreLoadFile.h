@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TIntelHexFile.h"
+#include "hexfile/TIntelHexFile.h"
 
 class CSerial;
 

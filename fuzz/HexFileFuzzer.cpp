@@ -1,6 +1,6 @@
 // libFuzzer target for the Intel HEX reader: every input is a firmware file, read through a real
 // file descriptor exactly as the download reads one.
-#include "TIntelHexFile.h"
+#include "hexfile/TIntelHexFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "BlockStore.h"
+#include "hexfile/BlockStore.h"
 
-#include "IntelRecord.h"
+#include "hexfile/IntelRecord.h"
 
 #include <bit>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "HexField.h"
+#include "hexfile/HexField.h"
 
 #include <cstdio>
 

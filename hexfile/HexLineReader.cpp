@@ -1,4 +1,4 @@
-#include "HexLineReader.h"
+#include "hexfile/HexLineReader.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "HexRecord.h"
+#include "hexfile/HexRecord.h"
 
-#include "HexField.h"
+#include "hexfile/HexField.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
-#include "IntelHexParser.h"
+#include "hexfile/IntelHexParser.h"
 
-#include "HexLineReader.h"
-#include "HexRecord.h"
+#include "hexfile/HexLineReader.h"
+#include "hexfile/HexRecord.h"
 
 #include <cerrno>
 #include <cstdio>

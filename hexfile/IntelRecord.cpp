@@ -1,4 +1,4 @@
-#include "IntelRecord.h"
+#include "hexfile/IntelRecord.h"
 
 #include <algorithm>
 

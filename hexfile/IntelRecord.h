@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlockStore.h"
+#include "hexfile/BlockStore.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "TIntelHexFile.h"
+#include "hexfile/TIntelHexFile.h"
 
-#include "IntelHexParser.h"
+#include "hexfile/IntelHexParser.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IntelRecord.h"
-#include "THexProgressEvent.h"
-#include "TIntelHexFileError.h"
+#include "hexfile/IntelRecord.h"
+#include "hexfile/THexProgressEvent.h"
+#include "hexfile/TIntelHexFileError.h"
 
 #include <cstdint>
 #include <string>

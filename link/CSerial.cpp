@@ -1,10 +1,10 @@
-#include "CSerial.h"
+#include "link/CSerial.h"
 
-#include "CSerialError.h"
-#include "ComPortPath.h"
-#include "LineControl.h"
-#include "OpenFailureHint.h"
-#include "UsbDevices.h"
+#include "link/CSerialError.h"
+#include "link/ComPortPath.h"
+#include "link/LineControl.h"
+#include "link/OpenFailureHint.h"
+#include "link/UsbDevices.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

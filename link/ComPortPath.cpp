@@ -1,6 +1,6 @@
-#include "ComPortPath.h"
+#include "link/ComPortPath.h"
 
-#include "SettingsLocation.h"
+#include "link/SettingsLocation.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>

@@ -1,4 +1,4 @@
-#include "LineControl.h"
+#include "link/LineControl.h"
 
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>

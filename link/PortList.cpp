@@ -1,7 +1,7 @@
-#include "PortList.h"
+#include "link/PortList.h"
 
-#include "PortNameOrder.h"
-#include "UsbDevices.h"
+#include "link/PortNameOrder.h"
+#include "link/UsbDevices.h"
 
 #include <QDir>
 #include <QFile>

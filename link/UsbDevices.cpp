@@ -1,6 +1,6 @@
-#include "UsbDevices.h"
+#include "link/UsbDevices.h"
 
-#include "PortNameOrder.h"
+#include "link/PortNameOrder.h"
 
 #include <algorithm>
 

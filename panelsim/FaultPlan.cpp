@@ -1,4 +1,4 @@
-#include "FaultPlan.h"
+#include "panelsim/FaultPlan.h"
 
 #include <charconv>
 

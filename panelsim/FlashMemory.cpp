@@ -1,4 +1,4 @@
-#include "FlashMemory.h"
+#include "panelsim/FlashMemory.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "IntelHexWriter.h"
+#include "panelsim/IntelHexWriter.h"
 
 #include <cerrno>
 #include <cstdio>

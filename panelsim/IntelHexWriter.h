@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FlashMemory.h"
+#include "panelsim/FlashMemory.h"
 
 #include <cstdint>
 #include <map>

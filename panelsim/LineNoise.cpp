@@ -1,4 +1,4 @@
-#include "LineNoise.h"
+#include "panelsim/LineNoise.h"
 
 LineNoise::LineNoise(double CorruptRate, double DropRate, std::uint64_t Seed)
     : CorruptRate(CorruptRate), DropRate(DropRate), Random(Seed) {}

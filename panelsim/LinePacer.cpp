@@ -1,4 +1,4 @@
-#include "LinePacer.h"
+#include "panelsim/LinePacer.h"
 
 #include <algorithm>
 

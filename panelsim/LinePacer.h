@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SimClock.h"
+#include "panelsim/SimClock.h"
 
 // Times the bytes of both directions as a real line at Baud bits per second would: ten bit times
 // a byte (start bit, 8 data bits, stop bit), one byte after the other. A pseudo-terminal passes

@@ -1,6 +1,6 @@
-#include "PanelMachine.h"
+#include "panelsim/PanelMachine.h"
 
-#include "CheckValues.h"
+#include "checkvalues/CheckValues.h"
 
 #include <utility>
 

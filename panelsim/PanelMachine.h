@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FaultPlan.h"
-#include "FlashMemory.h"
-#include "SimClock.h"
-#include "SimLog.h"
+#include "panelsim/FaultPlan.h"
+#include "panelsim/FlashMemory.h"
+#include "panelsim/SimClock.h"
+#include "panelsim/SimLog.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "PanelSimulator.h"
+#include "panelsim/PanelSimulator.h"
 
-#include "IntelHexWriter.h"
-#include "SleepUntil.h"
-#include "StopSignals.h"
+#include "panelsim/IntelHexWriter.h"
+#include "panelsim/SleepUntil.h"
+#include "panelsim/StopSignals.h"
 
 #include <algorithm>
 #include <cerrno>

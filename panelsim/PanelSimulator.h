@@ -1,13 +1,13 @@
 #pragma once
 
-#include "FlashMemory.h"
-#include "LineNoise.h"
-#include "LinePacer.h"
-#include "PanelMachine.h"
-#include "PseudoTerminal.h"
-#include "SimClock.h"
-#include "SimLog.h"
-#include "SimOptions.h"
+#include "panelsim/FlashMemory.h"
+#include "panelsim/LineNoise.h"
+#include "panelsim/LinePacer.h"
+#include "panelsim/PanelMachine.h"
+#include "panelsim/PseudoTerminal.h"
+#include "panelsim/SimClock.h"
+#include "panelsim/SimLog.h"
+#include "panelsim/SimOptions.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,6 +1,6 @@
-#include "PseudoTerminal.h"
+#include "panelsim/PseudoTerminal.h"
 
-#include "SleepUntil.h"
+#include "panelsim/SleepUntil.h"
 
 #include <cerrno>
 #include <climits>

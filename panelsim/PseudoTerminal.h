@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SimClock.h"
+#include "panelsim/SimClock.h"
 
 #include <string>
 

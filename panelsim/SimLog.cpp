@@ -1,4 +1,4 @@
-#include "SimLog.h"
+#include "panelsim/SimLog.h"
 
 SimLog::SimLog(bool Verbose, bool Trace, std::FILE* Out)
     : VerboseOn(Verbose), TraceOn(Trace), Out(Out), Start(SimClock::now()) {}

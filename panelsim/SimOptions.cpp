@@ -1,4 +1,4 @@
-#include "SimOptions.h"
+#include "panelsim/SimOptions.h"
 
 #include <charconv>
 #include <optional>

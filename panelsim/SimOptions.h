@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FaultPlan.h"
+#include "panelsim/FaultPlan.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "SleepUntil.h"
+#include "panelsim/SleepUntil.h"
 
 #include <cerrno>
 #include <time.h>

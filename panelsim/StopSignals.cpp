@@ -1,4 +1,4 @@
-#include "StopSignals.h"
+#include "panelsim/StopSignals.h"
 
 #include <cerrno>
 #include <csignal>

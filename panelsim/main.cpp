@@ -1,6 +1,6 @@
-#include "PanelSimulator.h"
-#include "SimLog.h"
-#include "SimOptions.h"
+#include "panelsim/PanelSimulator.h"
+#include "panelsim/SimLog.h"
+#include "panelsim/SimOptions.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "ValueText.h"
+#include "settings/ValueText.h"
 
 #include <QString>
 #include <optional>

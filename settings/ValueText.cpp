@@ -1,7 +1,7 @@
-#include "ValueText.h"
+#include "settings/ValueText.h"
 
-#include "SettingsError.h"
-#include "SettingsLocation.h"
+#include "link/SettingsLocation.h"
+#include "settings/SettingsError.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "FlashTool.h"
-#include "HexText.h"
+#include "tests/cli/FlashTool.h"
+#include "tests/cli/HexText.h"
 
 #include <gtest/gtest.h>
 #include <regex>

@@ -1,6 +1,6 @@
-#include "ChildProcess.h"
+#include "tests/cli/ChildProcess.h"
 
-#include "PseudoTerminal.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "FlashTool.h"
+#include "tests/cli/FlashTool.h"
 
 #include <gtest/gtest.h>
 

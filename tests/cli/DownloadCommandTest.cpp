@@ -1,5 +1,5 @@
-#include "FlashTool.h"
-#include "PanelSim.h"
+#include "tests/cli/FlashTool.h"
+#include "tests/cli/PanelSim.h"
 
 #include <gtest/gtest.h>
 #include <regex>

@@ -1,6 +1,6 @@
-#include "FlashTool.h"
-#include "HexText.h"
-#include "PanelSim.h"
+#include "tests/cli/FlashTool.h"
+#include "tests/cli/HexText.h"
+#include "tests/cli/PanelSim.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "FlashTool.h"
+#include "tests/cli/FlashTool.h"
 
 ChildResult FlashTool::Run(const std::vector<std::string>& Arguments, ChildOptions Options) const {
     Options.Environment.emplace_back("XDG_CONFIG_HOME", config.Root());

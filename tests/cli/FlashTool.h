@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChildProcess.h"
-#include "TempFolder.h"
+#include "tests/cli/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 #include <string>
 #include <vector>

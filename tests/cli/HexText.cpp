@@ -1,4 +1,4 @@
-#include "HexText.h"
+#include "tests/cli/HexText.h"
 
 std::string Hex(std::uint32_t Value, int Digits) {
     static const char digits[] = "0123456789ABCDEF";

@@ -1,6 +1,6 @@
-#include "PanelSim.h"
+#include "tests/cli/PanelSim.h"
 
-#include "ChildProcess.h"
+#include "tests/cli/ChildProcess.h"
 
 #include <chrono>
 #include <csignal>

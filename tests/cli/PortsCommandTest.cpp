@@ -1,5 +1,5 @@
-#include "FlashTool.h"
-#include "PseudoTerminal.h"
+#include "tests/cli/FlashTool.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "DownloadRun.h"
+#include "engine/DownloadRun.h"
 
-#include "CSerial.h"
-#include "FrameExchange.h"
-#include "RecordingView.h"
-#include "ScriptedPanel.h"
-#include "SimulatedPanel.h"
-#include "TIntelHexFile.h"
+#include "engine/FrameExchange.h"
+#include "hexfile/TIntelHexFile.h"
+#include "link/CSerial.h"
+#include "tests/e2e/RecordingView.h"
+#include "tests/e2e/SimulatedPanel.h"
+#include "tests/engine/ScriptedPanel.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

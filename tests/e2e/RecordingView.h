@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DownloadView.h"
+#include "engine/DownloadView.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "SimulatedPanel.h"
+#include "tests/e2e/SimulatedPanel.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
-#include "CSerial.h"
-#include "FrameExchange.h"
-#include "ScriptedPanel.h"
-#include "TApplicationFile.h"
+#include "engine/FrameExchange.h"
+#include "engine/TApplicationFile.h"
+#include "link/CSerial.h"
+#include "tests/engine/ScriptedPanel.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ScriptedPanel.h"
+#include "tests/engine/ScriptedPanel.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
-#include "CSerial.h"
-#include "FrameExchange.h"
-#include "ScriptedPanel.h"
+#include "engine/FrameExchange.h"
+#include "link/CSerial.h"
+#include "tests/engine/ScriptedPanel.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // ScanHexField must give sscanf's answer for every field, odd ones included.
-#include "HexField.h"
+#include "hexfile/HexField.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

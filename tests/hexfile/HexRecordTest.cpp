@@ -1,5 +1,5 @@
 // The quick decoding of plain record lines must agree with the full field-by-field checks.
-#include "HexRecord.h"
+#include "hexfile/HexRecord.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

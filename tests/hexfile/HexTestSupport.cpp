@@ -1,4 +1,4 @@
-#include "HexTestSupport.h"
+#include "tests/hexfile/HexTestSupport.h"
 
 #include <cstdio>
 #include <fstream>

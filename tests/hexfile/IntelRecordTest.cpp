@@ -1,5 +1,5 @@
 // The block list: GetRecord against the plain list walk it shortcuts, and the walk order.
-#include "IntelRecord.h"
+#include "hexfile/IntelRecord.h"
 
 #include <algorithm>
 #include <climits>

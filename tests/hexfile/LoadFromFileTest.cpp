@@ -1,6 +1,6 @@
 // What LoadFromFile makes of a file: the blocks it yields, or the line it refuses and why.
-#include "HexTestSupport.h"
-#include "TIntelHexFile.h"
+#include "hexfile/TIntelHexFile.h"
+#include "tests/hexfile/HexTestSupport.h"
 
 #include <algorithm>
 #include <cctype>

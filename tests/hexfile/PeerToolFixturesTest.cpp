@@ -1,7 +1,7 @@
 // Files written by other tools (srec_cat, objcopy) from one binary: the image must hold exactly
 // the binary's bytes at the load address and erased flash around them.
-#include "HexTestSupport.h"
-#include "TIntelHexFile.h"
+#include "hexfile/TIntelHexFile.h"
+#include "tests/hexfile/HexTestSupport.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The reader's one progress report, and the cancel request it lets through.
-#include "HexTestSupport.h"
-#include "TIntelHexFile.h"
+#include "hexfile/TIntelHexFile.h"
+#include "tests/hexfile/HexTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ComPortPath.h"
+#include "link/ComPortPath.h"
 
-#include "LinkTestSupport.h"
-#include "PseudoTerminal.h"
-#include "SettingsLocation.h"
+#include "link/SettingsLocation.h"
+#include "tests/link/LinkTestSupport.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CSerial.h"
-#include "CSerialError.h"
+#include "link/CSerial.h"
+#include "link/CSerialError.h"
 
 #include <QString>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "LinkTestSupport.h"
-#include "PseudoTerminal.h"
+#include "tests/link/LinkTestSupport.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <cerrno>
 #include <chrono>

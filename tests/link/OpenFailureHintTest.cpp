@@ -1,4 +1,4 @@
-#include "OpenFailureHint.h"
+#include "link/OpenFailureHint.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "PortNameOrder.h"
+#include "link/PortNameOrder.h"
 
 #include <gtest/gtest.h>
 

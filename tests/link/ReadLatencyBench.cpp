@@ -1,8 +1,8 @@
 // Prints how soon CSerial::Read returns after a byte reaches the line, and what a Read that
 // waits costs in processor time. A sender thread stands in for the panel on a pseudo-terminal.
-#include "CSerial.h"
-#include "LinkTestSupport.h"
-#include "PseudoTerminal.h"
+#include "link/CSerial.h"
+#include "tests/link/LinkTestSupport.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "LinkTestSupport.h"
-#include "PortList.h"
-#include "PseudoTerminal.h"
-#include "UsbTestbed.h"
+#include "link/PortList.h"
+#include "tests/link/LinkTestSupport.h"
+#include "tests/link/UsbTestbed.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <chrono>
 #include <fcntl.h>

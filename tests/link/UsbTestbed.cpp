@@ -1,4 +1,4 @@
-#include "UsbTestbed.h"
+#include "tests/link/UsbTestbed.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "BootedPanel.h"
-#include "PanelClient.h"
-#include "SimProcess.h"
+#include "tests/panelsim/BootedPanel.h"
+#include "tests/panelsim/PanelClient.h"
+#include "tests/panelsim/SimProcess.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "BootedPanel.h"
+#include "tests/panelsim/BootedPanel.h"
 
-#include "TIntelHexFile.h"
+#include "hexfile/TIntelHexFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PanelClient.h"
-#include "SimProcess.h"
+#include "tests/panelsim/PanelClient.h"
+#include "tests/panelsim/SimProcess.h"
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,5 @@
-#include "BootedPanel.h"
-#include "PanelClient.h"
+#include "tests/panelsim/BootedPanel.h"
+#include "tests/panelsim/PanelClient.h"
 
 #include <gtest/gtest.h>
 

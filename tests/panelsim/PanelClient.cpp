@@ -1,6 +1,6 @@
-#include "PanelClient.h"
+#include "tests/panelsim/PanelClient.h"
 
-#include "CheckValues.h"
+#include "checkvalues/CheckValues.h"
 
 #include <algorithm>
 #include <chrono>

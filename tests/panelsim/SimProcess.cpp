@@ -1,4 +1,4 @@
-#include "SimProcess.h"
+#include "tests/panelsim/SimProcess.h"
 
 #include <chrono>
 #include <csignal>

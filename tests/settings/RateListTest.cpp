@@ -1,6 +1,6 @@
-#include "RateList.h"
+#include "settings/RateList.h"
 
-#include "ConversionError.h"
+#include "settings/ConversionError.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "SettingsError.h"
-#include "StoreFiles.h"
+#include "settings/SettingsError.h"
+#include "tests/settings/StoreFiles.h"
 
 #include <QFile>
 #include <QProcess>

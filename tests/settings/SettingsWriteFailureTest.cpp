@@ -1,7 +1,7 @@
-#include "SettingsError.h"
-#include "SettingsStore.h"
-#include "StoreFiles.h"
-#include "WriteBlocks.h"
+#include "settings/SettingsError.h"
+#include "settings/SettingsStore.h"
+#include "tests/settings/StoreFiles.h"
+#include "tests/settings/WriteBlocks.h"
 
 #include <QFileInfo>
 #include <array>

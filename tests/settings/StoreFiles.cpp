@@ -1,4 +1,4 @@
-#include "StoreFiles.h"
+#include "tests/settings/StoreFiles.h"
 
 #include <QDir>
 #include <QFile>

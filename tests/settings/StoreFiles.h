@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingsStore.h"
-#include "SettingsValues.h"
+#include "settings/SettingsStore.h"
+#include "settings/SettingsValues.h"
 
 #include <QString>
 #include <ostream>

@@ -1,6 +1,6 @@
-#include "WriteBlocks.h"
+#include "tests/settings/WriteBlocks.h"
 
-#include "StoreFiles.h"
+#include "tests/settings/StoreFiles.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

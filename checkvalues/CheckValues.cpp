@@ -1,4 +1,4 @@
-#include "CheckValues.h"
+#include "checkvalues/CheckValues.h"
 
 #include <array>
 #include <cstddef>
