@@ -173,7 +173,9 @@ int DownloadCommand(const std::vector<std::string>& Args) {
     InstallCancelHandler();
     TerminalView view(TerminalView::ModeFor(stdout, line.Has("quiet")), stdout, TakeCancelRequest);
     if (trace)
-        view.OnReport = [&trace](const std::string& text) { trace->Note(text); };
+        view.OnReport = [&trace](std::optional<DownloadStep> step, const std::string& text) {
+            trace->Note(step, text);
+        };
 
     const bool resetGiven = line.Has("reset") || line.Has("no-reset");
     const bool reset = line.Has("reset");

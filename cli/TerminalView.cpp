@@ -8,18 +8,6 @@ namespace {
 
 constexpr int BarWidth = 30;
 
-// "Transmitting application 33" belongs to the stage "Transmitting application"; a text that
-// does not end in a separate number ("Reading .../preload.h86") is a stage of its own, and so is
-// every "Reading ...", whose file name may end in a number of its own ("Reading fw/app 2").
-std::string StageOf(const std::string& text) {
-    if (text.rfind("Reading ", 0) == 0)
-        return text;
-    const auto end = text.find_last_not_of("0123456789");
-    if (end == std::string::npos || end + 1 == text.size() || text[end] != ' ')
-        return text;
-    return text.substr(0, end);
-}
-
 // Fits text into room columns. A long text loses its middle, not its end: of "Reading <path>"
 // the file name at the end tells the reader most.
 std::string Fit(const std::string& text, int room) {
@@ -54,7 +42,7 @@ TerminalView::Mode TerminalView::ModeFor(std::FILE* Out, bool Quiet) {
 
 void TerminalView::ShowLinkKind(const std::string& Text) {
     if (OnReport)
-        OnReport(Text);
+        OnReport(std::nullopt, Text);
     if (mode == Mode::Quiet)
         return;
     EndBar();
@@ -62,15 +50,16 @@ void TerminalView::ShowLinkKind(const std::string& Text) {
     std::fflush(out);
 }
 
-void TerminalView::ShowProgress(const std::string& Text, int Position) {
+void TerminalView::ShowProgress(DownloadStep Step, const std::string& Text, int Position) {
     if (OnReport)
-        OnReport(Text);
+        OnReport(Step, Text);
     if (mode == Mode::Lines) {
-        const std::string stage = StageOf(Text);
-        if (stage != lastStage) {
-            std::fprintf(out, "%s\n", stage.c_str());
+        // One line a step; every file read gets its own.
+        if (Step == DownloadStep::ReadingFile || !lastStep || Step != *lastStep) {
+            const char* heading = StepHeading(Step);
+            std::fprintf(out, "%s\n", *heading ? heading : Text.c_str());
             std::fflush(out);
-            lastStage = stage;
+            lastStep = Step;
         }
     } else if (mode == Mode::Bar) {
         const int filled = Position * BarWidth / 100;
@@ -86,7 +75,7 @@ void TerminalView::ShowProgress(const std::string& Text, int Position) {
 
 void TerminalView::ShowOutcome(const std::string& Message) {
     if (OnReport)
-        OnReport(Message);
+        OnReport(std::nullopt, Message);
     EndBar();
     std::fprintf(out, "%s\n", Message.c_str());
     std::fflush(out);

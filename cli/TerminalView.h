@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 // Shows a download on the terminal. On a terminal the report text and a progress bar redraw in
@@ -19,12 +20,13 @@ public:
     static Mode ModeFor(std::FILE* Out, bool Quiet);
 
     void ShowLinkKind(const std::string& Text) override;
-    void ShowProgress(const std::string& Text, int Position) override;
+    void ShowProgress(DownloadStep Step, const std::string& Text, int Position) override;
     bool TakeCancelRequest() override { return cancelRequest(); }
     void ShowOutcome(const std::string& Message) override;
 
-    // Receives every progress report too (for the trace).
-    std::function<void(const std::string&)> OnReport;
+    // Receives every progress report too (for the trace), and with no step the link kind and
+    // the outcome.
+    std::function<void(std::optional<DownloadStep>, const std::string&)> OnReport;
 
 private:
     void EndBar();
@@ -32,6 +34,6 @@ private:
     Mode mode;
     std::FILE* out;
     std::function<bool()> cancelRequest;
-    std::string lastStage;
+    std::optional<DownloadStep> lastStep;
     bool barShown = false;
 };

@@ -30,14 +30,6 @@ const char* NakMeaning(int code) {
     }
 }
 
-// The application stage reports "Transmitting application <percent>". The loader stage's
-// "Transmitting application loader" starts alike but still sends raw boot data.
-bool StartsApplicationStage(const std::string& Text) {
-    static const std::string prefix = "Transmitting application ";
-    return Text.size() > prefix.size() && Text.compare(0, prefix.size(), prefix) == 0 &&
-           Text.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
-}
-
 } // namespace
 
 TraceLog::TraceLog(const std::string& Path)
@@ -67,10 +59,10 @@ void TraceLog::Stamp() {
     std::fprintf(file, "%10.3f  ", static_cast<double>(elapsed.count()) / 1000.0 / 1000.0);
 }
 
-void TraceLog::Note(const std::string& Text) {
+void TraceLog::Note(std::optional<DownloadStep> Step, const std::string& Text) {
     if (!file)
         return;
-    if (StartsApplicationStage(Text))
+    if (Step == DownloadStep::Writing)
         framed = true;
     Stamp();
     std::fprintf(file, "#    %s\n", Text.c_str());

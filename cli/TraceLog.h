@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/DownloadStage.h"
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +25,8 @@ public:
     // Taps the link's traffic; the trace must outlive the link's use.
     void Attach(CSerial& Link);
 
-    // A progress report or outcome of the download.
-    void Note(const std::string& Text);
+    // A progress report of the download, or with no step the link kind or the outcome.
+    void Note(std::optional<DownloadStep> Step, const std::string& Text);
 
     void Bytes(bool Sent, const std::uint8_t* Data, int Count);
 

@@ -19,6 +19,24 @@ private:
     DownloadView& view;
 };
 
+// The step a report belongs to. The stages report at fixed positions: the loader stage at 2 while
+// sending and at 5 once it erases; the application stage below 96 while writing and from 96 on
+// while verifying.
+DownloadStep StepOf(DownloadStage Stage, int Position) {
+    switch (Stage) {
+    case DownloadStage::Files:
+        return DownloadStep::ReadingFile;
+    case DownloadStage::Preloader:
+        return DownloadStep::SendingPreloader;
+    case DownloadStage::ApplicationLoader:
+        return Position < 5 ? DownloadStep::SendingLoader : DownloadStep::Erasing;
+    case DownloadStage::Application:
+    case DownloadStage::Done:
+        break;
+    }
+    return Position < 96 ? DownloadStep::Writing : DownloadStep::Verifying;
+}
+
 std::string WithTrailingSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
         folder += '/';
@@ -38,9 +56,10 @@ DownloadOutcome RunDownload(const std::string& AppFileName, const std::string& L
     TPreLoadFile preloader;
     TAppLoadFile loader;
     TApplicationFile application;
-    const THexProgressEvent progress = [&View](const std::string& Text, int Position,
-                                               bool& Continue) {
-        View.ShowProgress(Text, Position);
+    DownloadOutcome outcome;
+    const THexProgressEvent progress = [&View, &outcome](const std::string& Text, int Position,
+                                                         bool& Continue) {
+        View.ShowProgress(StepOf(outcome.Stage, Position), Text, Position);
         if (View.TakeCancelRequest())
             Continue = false;
     };
@@ -48,13 +67,16 @@ DownloadOutcome RunDownload(const std::string& AppFileName, const std::string& L
     loader.OnProgress = progress;
     application.OnProgress = progress;
 
-    DownloadOutcome outcome;
+    std::string reading; // the file being read, for a file error
     try {
         View.ShowLinkKind(Settings.GetDetectUSB() && Link.IsUsbOpen()
                               ? "Downloading on USB"
                               : "Downloading on serial COM");
+        reading = preloaderPath;
         preloader.LoadFromFile(preloaderPath);
+        reading = loaderPath;
         loader.LoadFromFile(loaderPath);
+        reading = AppFileName;
         application.LoadFromFile(AppFileName);
 
         Link.PurgeRx();
@@ -74,6 +96,11 @@ DownloadOutcome RunDownload(const std::string& AppFileName, const std::string& L
     } catch (const TIntelHexFileError& error) {
         outcome.Code = error.Code;
         outcome.Message = error.Message;
+        if (outcome.Stage == DownloadStage::Files && error.Code == ErrorFile) {
+            outcome.File = reading;
+            outcome.Line = error.Line;
+            outcome.Reason = error.Reason;
+        }
         View.AnnounceFailure();
         View.ShowOutcome(outcome.Message);
     }

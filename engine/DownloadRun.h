@@ -1,20 +1,24 @@
 #pragma once
 
 #include "engine/DownloadSettings.h"
+#include "engine/DownloadStage.h"
 #include "engine/DownloadView.h"
 
 #include <string>
 
 class CSerial;
 
-// Where a download stopped.
-enum class DownloadStage { Files, Preloader, ApplicationLoader, Application, Done };
-
 struct DownloadOutcome {
     bool Complete = false;
     int Code = 0;        // 0 when complete, else the error's code (0 also for a cancel)
     std::string Message; // "Download complete" or the error's message
-    DownloadStage Stage = DownloadStage::Files;
+    DownloadStage Stage = DownloadStage::Files; // where it stopped
+    // For a firmware file that could not be used: which file, the refused line (0 when no line
+    // applies, e.g. a missing file) and the reason in plain words. The message line shows none
+    // of them; diagnostics do.
+    std::string File;
+    int Line = 0;
+    std::string Reason;
 };
 
 // Runs one download: reads "preload.h86" and "appload.h86" from LoaderFolder and the application

@@ -105,6 +105,11 @@ TEST(DownloadRun, ReportsEveryStepInOrder) {
         {"Verifying application", 96},
         {"Verifying application", 98}};
     EXPECT_EQ(view.Reports, expected);
+    using enum DownloadStep;
+    const std::vector<DownloadStep> steps{ReadingFile,   ReadingFile, ReadingFile, SendingPreloader,
+                                          SendingLoader, Erasing,     Writing,     Writing,
+                                          Verifying,     Verifying};
+    EXPECT_EQ(view.Steps, steps);
 }
 
 TEST(DownloadRun, WaitsForTheEraseAndGoesOnWhenThePanelIsReady) {
@@ -117,12 +122,12 @@ TEST(DownloadRun, WaitsForTheEraseAndGoesOnWhenThePanelIsReady) {
     struct TimingView : RecordingView {
         QElapsedTimer* timer;
         qint64 waited = -1;
-        void ShowProgress(const std::string& Text, int Position) override {
+        void ShowProgress(DownloadStep Step, const std::string& Text, int Position) override {
             if (Text == "Erasing flash memory")
                 timer->start();
             if (Text == "Transmitting application 0")
                 waited = timer->elapsed();
-            RecordingView::ShowProgress(Text, Position);
+            RecordingView::ShowProgress(Step, Text, Position);
         }
     } timing;
     timing.timer = &sinceErase;

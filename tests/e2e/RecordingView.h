@@ -12,8 +12,9 @@ public:
     void Open() override { ++opened; }
     void Close() override { ++closed; }
     void ShowLinkKind(const std::string& Text) override { LinkKind = Text; }
-    void ShowProgress(const std::string& Text, int Position) override {
+    void ShowProgress(DownloadStep Step, const std::string& Text, int Position) override {
         Reports.emplace_back(Text, Position);
+        Steps.push_back(Step);
         if (!CancelAt.empty() && Text.rfind(CancelAt, 0) == 0)
             cancelPending = true;
     }
@@ -29,6 +30,7 @@ public:
     std::string LinkKind;
     std::string Outcome;
     std::vector<std::pair<std::string, int>> Reports;
+    std::vector<DownloadStep> Steps; // one for each report
     int Failures = 0;
     int opened = 0;
     int closed = 0;

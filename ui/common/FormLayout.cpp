@@ -1,0 +1,25 @@
+#include "ui/common/FormLayout.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+QFont FormFont() {
+    QFont Font(QStringLiteral("Sans Serif"));
+    Font.setStyleHint(QFont::SansSerif);
+    Font.setPixelSize(11);
+    return Font;
+}
+
+void CenterOver(QWidget& Window, const QWidget* Owner) {
+    const QSize Size = Window.frameGeometry().size();
+    QRect Area;
+    if (Owner && Owner->isVisible())
+        Area = Owner->frameGeometry();
+    else if (const QScreen* Screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen())
+        Area = Screen->availableGeometry();
+    if (Area.isEmpty())
+        return;
+    Window.move(Area.center() - QPoint(Size.width() / 2, Size.height() / 2));
+}

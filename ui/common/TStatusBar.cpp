@@ -1,0 +1,41 @@
+#include "ui/common/TStatusBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+constexpr int CaptionWidth = 60;
+
+QLabel* SunkenLabel(const QString& Text, QWidget* Parent) {
+    auto* Label = new QLabel(Text, Parent);
+    Label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Label->setTextFormat(Qt::PlainText);
+    return Label;
+}
+
+} // namespace
+
+TStatusBar::TStatusBar(const QString& CaptionText, QWidget* Parent)
+    : QWidget(Parent), Caption(SunkenLabel(CaptionText, this)), Panel(SunkenLabel({}, this)) {
+    Caption->setFixedWidth(CaptionWidth);
+    Caption->setObjectName(QStringLiteral("Panel0"));
+    Panel->setObjectName(QStringLiteral("Panel1"));
+    Panel->setAccessibleName(CaptionText);
+    // A long message must not widen the window: the label may shrink below its text.
+    Panel->setMinimumWidth(1);
+    Panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* Layout = new QHBoxLayout(this);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->setSpacing(2);
+    Layout->addWidget(Caption);
+    Layout->addWidget(Panel, 1);
+}
+
+QString TStatusBar::Text() const {
+    return Panel->text();
+}
+
+void TStatusBar::SetText(const QString& Text) {
+    Panel->setText(Text);
+}
