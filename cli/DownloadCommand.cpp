@@ -8,6 +8,7 @@
 #include "hexfile/TIntelHexFileError.h"
 #include "link/CSerial.h"
 #include "link/CSerialError.h"
+#include "linksetup/LinkSetup.h"
 #include "settings/RateList.h"
 #include "settings/SettingsStore.h"
 
@@ -53,9 +54,6 @@ Exit status:
   2  bad command line           6  cancelled
   3  a firmware file is missing, unreadable or malformed
 )";
-
-constexpr unsigned InQueueSize = 50;
-constexpr unsigned OutQueueSize = 500;
 
 int StatusOf(const DownloadOutcome& outcome) {
     if (outcome.Complete)
@@ -120,36 +118,30 @@ int DownloadCommand(const std::vector<std::string>& Args) {
     QCoreApplication app(argc, argv);
 
     SettingsStore settings;
+    LinkOverrides overrides;
+    if (comPort)
+        overrides.PortNumber = static_cast<int>(*comPort);
+    else if (line.Has("port"))
+        overrides.PortNumber = 0;
+    overrides.Rate = baud;
+    if (line.Has("usb"))
+        overrides.DetectUSB = true;
+    else if (comPort || line.Has("port"))
+        overrides.DetectUSB = false;
+
     std::unique_ptr<CSerial> link;
-    bool detectUsb = false;
+    LinkParameters parameters;
     try {
-        const unsigned comRate =
-            baud ? *baud : static_cast<unsigned>(RateFromIndex(settings.GetBaudRate()));
-        const unsigned usbRate =
-            baud ? *baud : static_cast<unsigned>(RateFromIndex(settings.GetBaudRateUSB()));
-        detectUsb = line.Has("usb") || (!line.Has("port") && !comPort && settings.GetDetectUSB());
-        const int portNumber =
-            comPort ? static_cast<int>(*comPort) : (line.Has("port") ? 0 : settings.GetComPort());
-        link = std::make_unique<CSerial>(portNumber, comRate, usbRate, InQueueSize, OutQueueSize,
-                                         detectUsb);
+        parameters = ReadLinkParameters(settings, overrides);
+        link = CreateLink(parameters);
         if (const auto device = line.Value("port"))
             link->SetComDevice(QString::fromStdString(*device));
     } catch (const std::exception& error) {
         return LinkFailure(error.what(), "the stored line settings cannot be used");
     }
 
-    if (detectUsb) {
-        switch (link->CheckUSB()) {
-        case 1:
-            return LinkFailure("More than one USB device connected. Please connect only one");
-        case 2:
-            if (line.Has("usb"))
-                return LinkFailure("No USB device found");
-            break;
-        default:
-            break;
-        }
-    }
+    if (const auto refusal = UsbRefusal(DetectUsb(*link), line.Has("usb")))
+        return LinkFailure(*refusal);
 
     std::unique_ptr<TraceLog> trace;
     if (const auto path = line.Value("trace")) {
@@ -179,7 +171,7 @@ int DownloadCommand(const std::vector<std::string>& Args) {
 
     const bool resetGiven = line.Has("reset") || line.Has("no-reset");
     const bool reset = line.Has("reset");
-    DownloadSettings downloadSettings{[detectUsb] { return detectUsb; },
+    DownloadSettings downloadSettings{[&parameters] { return parameters.DetectUSB; },
                                       [&] { return resetGiven ? reset : settings.GetReset(); }};
     const std::string loaders =
         line.Value("loaders").value_or(QCoreApplication::applicationDirPath().toStdString());

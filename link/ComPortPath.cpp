@@ -1,6 +1,6 @@
 #include "link/ComPortPath.h"
 
-#include "link/SettingsLocation.h"
+#include "link/UserSettings.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -15,26 +15,18 @@ QString PortKey(int PortNumber) {
     return QStringLiteral("COM%1").arg(PortNumber);
 }
 
-QSettings UserSettings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, SettingsOrganization,
-                     SettingsApplication);
-}
-
 // The devices set in [Ports], by port number; keys that are not COM<n> are ignored.
 std::map<int, QString> MappedPorts() {
     std::map<int, QString> Mapped;
 #ifndef Q_OS_WIN
-    QSettings Settings = UserSettings();
-    // Only the user's own file: a machine-wide or organisation-wide file must not redirect a
-    // COM port to another device.
-    Settings.setFallbacksEnabled(false);
-    Settings.beginGroup(QStringLiteral("Ports"));
-    for (const QString& Key : Settings.childKeys()) {
+    const auto Settings = OpenUserSettings();
+    Settings->beginGroup(QStringLiteral("Ports"));
+    for (const QString& Key : Settings->childKeys()) {
         if (!Key.startsWith(QStringLiteral("COM")))
             continue;
         bool IsNumber = false;
         const int Number = Key.mid(3).toInt(&IsNumber);
-        const QString Device = Settings.value(Key).toString().trimmed();
+        const QString Device = Settings->value(Key).toString().trimmed();
         if (IsNumber && Number >= 1 && PortKey(Number) == Key && !Device.isEmpty())
             Mapped[Number] = Device;
     }
@@ -67,8 +59,10 @@ QString ComPortPath(int PortNumber) {
     if (PortNumber < 1)
         return {};
 #ifndef Q_OS_WIN
-    const QString Device =
-        UserSettings().value(QStringLiteral("Ports/") + PortKey(PortNumber)).toString().trimmed();
+    const QString Device = OpenUserSettings()
+                               ->value(QStringLiteral("Ports/") + PortKey(PortNumber))
+                               .toString()
+                               .trimmed();
     if (!Device.isEmpty())
         return Device;
 #endif

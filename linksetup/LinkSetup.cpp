@@ -4,12 +4,19 @@
 #include "settings/RateList.h"
 #include "settings/SettingsStore.h"
 
-LinkParameters ReadLinkParameters(const SettingsStore& Store) {
+LinkParameters ReadLinkParameters(const SettingsStore& Store, const LinkOverrides& Overrides) {
     LinkParameters Parameters;
-    Parameters.PortNumber = Store.GetComPort();
-    Parameters.BaudRate = static_cast<unsigned>(RateFromIndex(Store.GetBaudRate()));
-    Parameters.BaudRateUSB = static_cast<unsigned>(RateFromIndex(Store.GetBaudRateUSB()));
-    Parameters.DetectUSB = Store.GetDetectUSB();
+    Parameters.PortNumber = Overrides.PortNumber.value_or(0);
+    if (!Overrides.PortNumber)
+        Parameters.PortNumber = Store.GetComPort();
+    if (Overrides.Rate) {
+        Parameters.BaudRate = *Overrides.Rate;
+        Parameters.BaudRateUSB = *Overrides.Rate;
+    } else {
+        Parameters.BaudRate = static_cast<unsigned>(RateFromIndex(Store.GetBaudRate()));
+        Parameters.BaudRateUSB = static_cast<unsigned>(RateFromIndex(Store.GetBaudRateUSB()));
+    }
+    Parameters.DetectUSB = Overrides.DetectUSB ? *Overrides.DetectUSB : Store.GetDetectUSB();
     return Parameters;
 }
 
@@ -45,4 +52,12 @@ std::string DetectionStatusText(UsbDetection Result) {
         break;
     }
     return "Ready to open serial COM";
+}
+
+std::optional<std::string> UsbRefusal(UsbDetection Result, bool UsbRequired) {
+    if (Result == UsbDetection::SeveralDevices)
+        return DetectionStatusText(Result);
+    if (UsbRequired && Result != UsbDetection::OneDevice)
+        return std::string("No USB device found");
+    return std::nullopt;
 }

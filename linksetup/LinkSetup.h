@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class CSerial;
@@ -24,10 +25,18 @@ struct LinkParameters {
 inline constexpr unsigned LinkInQueueSize = 50;
 inline constexpr unsigned LinkOutQueueSize = 500;
 
+// Values given for one run (pyxalis-flash's options) in place of the stored ones. A value given
+// here is not read from the store, so a broken stored value it replaces does no harm.
+struct LinkOverrides {
+    std::optional<int> PortNumber;
+    std::optional<unsigned> Rate; // for both the COM port and the USB device
+    std::optional<bool> DetectUSB;
+};
+
 // Reads "COM Port", the rates that "Baud Rate" and "Baud Rate USB" select and "Detect USB", in
-// that order. A rate index outside the rate list throws ConversionError
-// "'' is not a valid integer value"; a store failure throws SettingsError.
-LinkParameters ReadLinkParameters(const SettingsStore& Store);
+// that order, each unless Overrides gives it. A rate index outside the rate list throws
+// ConversionError "'' is not a valid integer value"; a store failure throws SettingsError.
+LinkParameters ReadLinkParameters(const SettingsStore& Store, const LinkOverrides& Overrides = {});
 
 // A new, unopened link with the queue sizes above.
 std::unique_ptr<CSerial> CreateLink(const LinkParameters& Parameters);
@@ -45,7 +54,6 @@ UsbDetection DetectUsb(const CSerial& Link);
 // The status text the main window shows for a detection result.
 std::string DetectionStatusText(UsbDetection Result);
 
-// A download on this link goes to the USB device: detection found exactly one.
-inline bool UsesUsbDevice(UsbDetection Result) {
-    return Result == UsbDetection::OneDevice;
-}
+// Why a download cannot start on the link that detection found, or nothing when it can: several
+// devices are always refused, and no device when the USB device is required.
+std::optional<std::string> UsbRefusal(UsbDetection Result, bool UsbRequired);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// The user's settings, kept where the platform keeps per-user settings (see SettingsLocation.h).
+// The user's settings, kept where the platform keeps per-user settings (see link/UserSettings.h).
 // Every accessor opens the store anew, so a value written by another instance or another
 // process is seen by the next read; nothing is kept in between, and instances are
 // interchangeable.

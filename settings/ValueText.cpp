@@ -1,6 +1,6 @@
 #include "settings/ValueText.h"
 
-#include "link/SettingsLocation.h"
+#include "link/UserSettings.h"
 #include "settings/SettingsError.h"
 
 #include <QDateTime>
@@ -13,18 +13,6 @@
 #include <string>
 
 namespace {
-
-std::unique_ptr<QSettings> OpenStore() {
-    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QString::fromLatin1(SettingsOrganization),
-                                             QString::fromLatin1(SettingsApplication));
-    // Only the user's own settings count: machine-wide or organisation-wide ones must not fill
-    // in a value the user does not have.
-    store->setFallbacksEnabled(false);
-    // Qt may start from its in-process copy of the store; this re-reads what changed on disk.
-    store->sync();
-    return store;
-}
 
 QMap<QString, QVariant> ContentsOf(const QSettings& Store) {
     QMap<QString, QVariant> contents;
@@ -50,7 +38,7 @@ bool SavedWhole(const QSettings& Store, const QMap<QString, QVariant>& Meant, co
         return false;
     file.close();
 
-    const auto onDisk = OpenStore();
+    const auto onDisk = OpenUserSettings();
     if (onDisk->status() != QSettings::NoError || onDisk->value(Key) != QVariant(Text))
         return false;
     for (auto it = Meant.keyBegin(); it != Meant.keyEnd(); ++it) {
@@ -67,7 +55,7 @@ SettingsError FailedToSet(const char* Name) {
 } // namespace
 
 std::optional<QString> ReadValueText(const char* Name) {
-    const auto store = OpenStore();
+    const auto store = OpenUserSettings();
     const QString key = QString::fromLatin1(Name);
     if (!store->contains(key))
         return std::nullopt;
@@ -78,7 +66,7 @@ std::optional<QString> ReadValueText(const char* Name) {
 }
 
 void WriteValueText(const char* Name, const QString& Text) {
-    const auto store = OpenStore();
+    const auto store = OpenUserSettings();
     const QString key = QString::fromLatin1(Name);
     const QSettings::Status opened = store->status();
     const std::optional<QVariant> previous =
@@ -99,7 +87,7 @@ void WriteValueText(const char* Name, const QString& Text) {
     // Qt reports only the first error, so one met while opening (a damaged file) hides how the
     // save went. A fresh open saves whatever is still unsaved and reports only its own errors.
     if (!saved && opened != QSettings::NoError)
-        saved = OpenStore()->status() == QSettings::NoError;
+        saved = OpenUserSettings()->status() == QSettings::NoError;
     if (!saved) {
         putBack();
         throw FailedToSet(Name);

@@ -1,6 +1,6 @@
 #include "link/ComPortPath.h"
 
-#include "link/SettingsLocation.h"
+#include "link/UserSettings.h"
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/PseudoTerminal.h"
 
@@ -62,6 +62,22 @@ TEST_F(PortsGroup, MappedPortNamesTheDeviceSet) {
     Map(15, "/dev/ttyACM0");
     EXPECT_EQ(ComPortPath(15).toStdString(), "/dev/ttyACM0");
     EXPECT_EQ(ComPortPath(14).toStdString(), "/dev/ttyS13");
+}
+
+TEST_F(PortsGroup, AMachineWideFileSetsNoDevice) {
+    const QString Folder = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")) + "/Corvane";
+    ASSERT_TRUE(QDir().mkpath(Folder));
+    QFile File(Folder + "/Pyxalis AppLoader.conf");
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write("[Ports]\nCOM15=/dev/ttyACM7\nCOM30=/dev/ttyACM8\n");
+    File.close();
+
+    EXPECT_EQ(ComPortPath(15).toStdString(), "/dev/ttyS14");
+    for (const ComPortMapping& Port : ListComPortMappings()) {
+        EXPECT_FALSE(Port.FromSettings) << "COM" << Port.Number;
+        EXPECT_NE(Port.Number, 30);
+    }
+    EXPECT_TRUE(File.remove());
 }
 
 TEST_F(PortsGroup, SettingsFileIsWhereUsersEditIt) {
