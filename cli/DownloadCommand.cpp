@@ -69,6 +69,19 @@ int StatusOf(const DownloadOutcome& outcome) {
     return ExitFailure;
 }
 
+// Says on stderr why a firmware file was refused, as `check` does, and for a loader where the
+// loaders are looked for.
+void ExplainFileError(const DownloadOutcome& outcome, const std::string& loaders,
+                      bool loadersGiven) {
+    std::fprintf(stderr, "%s:%d: %s\n", outcome.File.c_str(), outcome.Line, outcome.Reason.c_str());
+    if (outcome.File.ends_with("preload.h86") || outcome.File.ends_with("appload.h86")) {
+        std::fprintf(stderr,
+                     "pyxalis-flash: the loaders preload.h86 and appload.h86 are looked for in "
+                     "%s%s; --loaders DIR names another folder\n",
+                     loadersGiven ? "" : "the program's folder ", loaders.c_str());
+    }
+}
+
 // Prints the message line and the reasons behind it on stderr; returns the failure status.
 int LinkFailure(const std::string& message, const std::string& detail = {}) {
     if (!detail.empty())
@@ -180,6 +193,8 @@ int DownloadCommand(const std::vector<std::string>& Args) {
         const DownloadOutcome outcome =
             RunDownload(line.Positional().front(), loaders, *link, downloadSettings, view);
         link->Close();
+        if (!outcome.File.empty())
+            ExplainFileError(outcome, loaders, line.Has("loaders"));
         return StatusOf(outcome);
     } catch (const std::exception& error) {
         // Not the download's own error (a settings value it could not read): still a failure

@@ -45,6 +45,8 @@ struct FileFault {
     std::string App;     // in the work folder, or a full path
     std::string Loaders; // in the work folder; empty: the example loaders
     std::string Named;   // in the work folder: the file the outcome names
+    int Line;            // the refused line stderr names, 0 for a file that does not open
+    bool AboutLoaders;   // stderr says where the loaders are looked for
 };
 
 class FileFailure : public testing::TestWithParam<FileFault> {
@@ -71,6 +73,11 @@ TEST_P(FileFailure, ExitsThreeBeforeSendingAnything) {
     EXPECT_EQ(run.Status, 3) << run.Out << run.Err;
     EXPECT_EQ(LastLine(run.Out), "Can't open file " + named);
     EXPECT_NE(run.Out.find("\nReading " + named + "\n"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Err.rfind(named + ":" + std::to_string(fault.Line) + ": ", 0), 0u) << run.Err;
+    EXPECT_EQ(run.Err.find("--loaders DIR") != std::string::npos, fault.AboutLoaders) << run.Err;
+    if (fault.AboutLoaders) {
+        EXPECT_NE(run.Err.find(loaders), std::string::npos) << run.Err;
+    }
     // The panel's session never started: it still waits for its wake-up and got no byte.
     EXPECT_FALSE(panel.WaitExit(300));
     EXPECT_EQ(panel.Log().find(" RX "), std::string::npos) << panel.Log();
@@ -80,11 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
     Download, FileFailure,
     testing::Values(
         // A name that ends in a number of its own.
-        FileFault{"MissingApplication", "firmware 2", "", "firmware 2"},
-        FileFault{"MalformedApplication", "bad.hex", "", "bad.hex"},
-        FileFault{"MissingPreloader", SampleApp, "no-loaders", "no-loaders/preload.h86"},
-        FileFault{"MissingApplicationLoader", SampleApp, "preload-only",
-                  "preload-only/appload.h86"}),
+        FileFault{"MissingApplication", "firmware 2", "", "firmware 2", 0, false},
+        FileFault{"MalformedApplication", "bad.hex", "", "bad.hex", 2, false},
+        FileFault{"MissingPreloader", SampleApp, "no-loaders", "no-loaders/preload.h86", 0, true},
+        FileFault{"MissingApplicationLoader", SampleApp, "preload-only", "preload-only/appload.h86",
+                  0, true}),
     [](const testing::TestParamInfo<FileFault>& Case) { return Case.param.Name; });
 
 // Ctrl-C while the panel erases: the first cancels at the next step, a second quits at once.
