@@ -1,33 +1,15 @@
 #include "cli/TraceLog.h"
 
-#include "engine/FrameExchange.h"
+#include "engine/PanelProtocol.h"
 #include "link/CSerial.h"
 
 #include <ctime>
 
 namespace {
 
-const char* NakMeaning(int code) {
-    switch (code) {
-    case 0:
-        return "accepted";
-    case 1:
-        return "bad checksum";
-    case 2:
-        return "bad application checksum";
-    case 3:
-        return "bad buffer size";
-    case 4:
-        return "bad flash memory";
-    case 5:
-        return "bad command";
-    case 6:
-        return "receive timeout";
-    case 10:
-        return "bad acknowledge";
-    default:
-        return "no assigned meaning";
-    }
+// What a NAK code means to the user: the message the download ends with.
+std::string NakMeaning(int code) {
+    return code == FrameAccepted ? "accepted" : ApplicationStageMessage(code);
 }
 
 } // namespace
@@ -111,7 +93,7 @@ void TraceLog::DecodeSent() {
         std::fprintf(file, "reset");
         break;
     }
-    std::fprintf(file, ", expects %02X\n", pendingFrame[0] == 0x02 ? 0x06 : 0x18);
+    std::fprintf(file, ", expects %02X\n", SequenceStartedBy(pendingFrame[0]).AckByte);
     pendingFrame.clear();
 }
 
@@ -119,11 +101,11 @@ void TraceLog::DecodeReceived(const std::uint8_t* Data, int Count) {
     for (int i = 0; i < Count; ++i) {
         const std::uint8_t b = Data[i];
         if (awaitingNakCode) {
-            std::fprintf(file, "                -- NAK code %d: %s\n", b, NakMeaning(b));
+            std::fprintf(file, "                -- NAK code %d: %s\n", b, NakMeaning(b).c_str());
             awaitingNakCode = false;
-        } else if (b == 0x15) {
+        } else if (b == FrameNak) {
             awaitingNakCode = true;
-        } else if (b == 0x06 || b == 0x18) {
+        } else if (IsAcknowledgement(b)) {
             std::fprintf(file, "                -- ACK %02X\n", b);
         } else {
             std::fprintf(file, "                -- unexpected byte %02X\n", b);

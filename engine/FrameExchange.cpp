@@ -10,7 +10,7 @@ constexpr unsigned NakCodeTimeoutMs = 300;
 
 // Carries over from one download to the next: the panel's loader keeps its own idea of the
 // next expected pair for as long as it runs.
-SequenceState Sequence{0x02, 0x06};
+SequenceState Sequence = FirstSequence;
 
 bool Retried(int code) {
     return code == FrameBadChecksum || code == FrameBadBufferSize || code == FrameBadCommand ||
@@ -44,21 +44,8 @@ int SendFrame(CSerial& Link, const std::uint8_t* Payload, int Length) {
         if (attempts == MaxAttempts || !Retried(code))
             break;
     }
-    Sequence = Sequence.StartByte == 0x02 ? SequenceState{0x0E, 0x18} : SequenceState{0x02, 0x06};
+    Sequence = NextSequence(Sequence);
     return code;
-}
-
-int CommandPayloadLength(std::uint8_t Command) {
-    switch (Command) {
-    case CommandWriteBlock:
-        return 260;
-    case CommandVerifyBlock:
-        return 6;
-    case CommandReset:
-        return 1;
-    default:
-        return -1;
-    }
 }
 
 SequenceState CurrentSequence() {

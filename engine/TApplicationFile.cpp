@@ -16,30 +16,6 @@ void PutAddress(std::uint8_t* at, std::int32_t address) {
 
 } // namespace
 
-std::string ApplicationStageMessage(int Code) {
-    switch (Code) {
-    case FrameBadChecksum:
-        return "Bad checksum when transmitting application";
-    case FrameBadApplicationChecksum:
-        return "Bad application checksum";
-    case FrameBadBufferSize:
-        return "Bad buffer size when transmitting application";
-    case FrameBadFlashMemory:
-        return "Bad flash memory when transmitting application";
-    case FrameBadCommand:
-        return "Bad command recieved when transmitting application";
-    case FrameReceiveTimeout:
-        return "Receive timeout when transmitting application";
-    case FrameBadAcknowledge:
-        return "Bad acknowledge when transmitting application";
-    default:
-        // A NAK code without an assigned meaning is still a refusal: the rest of the image was
-        // not written or not verified, so it must not pass as a complete download.
-        return "Panel refused a frame with error code " + std::to_string(Code) +
-               " when transmitting application";
-    }
-}
-
 int TApplicationFile::Transmit(CSerial& Link, const DownloadSettings& Settings) {
     int blocks = 0;
     for (const IntelRecord* b = Records.GetFirst(); b; b = b->GetNext())

@@ -13,6 +13,3 @@ public:
     // of the first exchange that was not, and its message.
     int Transmit(CSerial& Link, const DownloadSettings& Settings);
 };
-
-// The message of a failed exchange of the application stage.
-std::string ApplicationStageMessage(int Code);

@@ -6,6 +6,9 @@
 
 namespace {
 
+// The panel's own copy of the protocol's bytes and codes, kept apart from the PC side's on
+// purpose: the simulator is an independent check of the download engine, and a shared constant
+// would let one mistake pass on both sides.
 constexpr std::uint8_t StartPlain = 0x02;
 constexpr std::uint8_t StartAlternate = 0x0E;
 constexpr std::uint8_t EndByte = 0x03;

@@ -168,4 +168,22 @@ TEST_F(Download, TraceRecordsEveryByteWithTimesAndDecodesTheFrames) {
     EXPECT_NE(trace.find("#    Download complete\n"), std::string::npos);
 }
 
+TEST_F(Download, TraceNamesARefusalAsTheUserIsToldIt) {
+    std::vector<std::string> options = QuickPanel;
+    options.insert(options.end(), {"--nak", "4@2"});
+    PanelSim panel(options);
+    const std::string tracePath = work.Path("trace.txt");
+
+    const ChildResult run =
+        flash.Run(DownloadArguments(SampleApp, panel.Device(), {"--trace", tracePath}));
+
+    ASSERT_EQ(run.Status, 5) << run.Out << run.Err << panel.Log();
+    const std::string trace = ReadWholeFile(tracePath);
+    EXPECT_NE(trace.find("-- frame start 0E: write block 010100, checksum "), std::string::npos)
+        << trace;
+    EXPECT_NE(trace.find("-- NAK code 4: Bad flash memory when transmitting application\n"),
+              std::string::npos)
+        << trace;
+}
+
 } // namespace

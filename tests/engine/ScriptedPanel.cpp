@@ -8,6 +8,8 @@
 
 namespace {
 
+// The protocol's bytes are written out here rather than taken from the engine, on purpose: the
+// scripted panel checks the engine independently, so a wrong constant cannot pass on both sides.
 int PayloadLength(std::uint8_t command) {
     switch (command) {
     case 0x41:
