@@ -65,14 +65,14 @@ HexLineReader::Result HexLineReader::ReadText() {
         any = true;
         if (c == '\n')
             break;
-        if (Length <= MaxLine)
-            Text[Length] = c;
-        ++Length;
+        // A line too long is refused whatever follows in it, so reading stops here: a file of
+        // one endless line costs neither time nor a counter that could overflow.
+        if (Length == MaxLine)
+            return Result::TooLong;
+        Text[Length++] = c;
     }
     if (!any)
         return Result::EndOfFile;
-    if (Length > MaxLine)
-        return Result::TooLong;
     Text[Length] = '\0';
     return Result::Line;
 }

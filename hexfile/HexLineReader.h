@@ -15,8 +15,8 @@ public:
     explicit HexLineReader(std::FILE* File) : File(File) {}
 
     // On Line, the line is at Line with Length characters. TooLong means the line held more
-    // than MaxLine characters; EndOfFile that the file ended before a character of a new line
-    // was read.
+    // than MaxLine characters; the rest of it is not read. EndOfFile that the file ended before
+    // a character of a new line was read.
     //
     // For speed, a line that lies whole in the buffer comes straight from there, Raw: not
     // zero-terminated, and with any carriage return or Ctrl-Z inside it still in place. Such a

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -317,6 +322,36 @@ TEST(LoadFromFile, UnreadableFileIsNotMistakenForMissingEndOfFile) {
     EXPECT_EQ(error->Code, 11);
     EXPECT_EQ(error->Message, "Can't open file " + path);
     EXPECT_EQ(error->Reason, "cannot read: Is a directory");
+}
+
+// One line with no end, fed through a FIFO: more characters than an int counts. The reader
+// refuses it at its 255th character and stops reading; the writer then finds no reader.
+TEST(LoadFromFile, EndlessLineIsRefusedWithoutReadingOn) {
+    const std::string path = ::testing::TempDir() + "hexfile-endless-line";
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::signal(SIGPIPE, SIG_IGN);
+    long long fed = 0;
+    std::thread writer([&] {
+        const int fd = open(path.c_str(), O_WRONLY);
+        const std::string chunk(1 << 20, 'A');
+        const long long limit = 5LL << 30;
+        while (fed < limit) {
+            const ssize_t n = write(fd, chunk.data(), chunk.size());
+            if (n <= 0)
+                break;
+            fed += n;
+        }
+        close(fd);
+    });
+    const auto error = LoadError(path);
+    writer.join();
+    std::filesystem::remove(path);
+    ASSERT_TRUE(error) << "accepted";
+    EXPECT_EQ(error->Code, 11);
+    EXPECT_EQ(error->Line, 1);
+    EXPECT_EQ(error->Reason, "line longer than 254 characters");
+    EXPECT_LT(fed, 1LL << 30) << "the reader read on after the line was refused";
 }
 
 TEST(LoadFromFile, FailedReadKeepsBlocksStoredBefore) {
