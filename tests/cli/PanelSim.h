@@ -1,10 +1,10 @@
 #pragma once
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 // The panel simulator as a child process. Its log (stderr) goes to a file; at the end of its
@@ -14,8 +14,6 @@ public:
     // Starts pyxalis-panel-sim with Options and waits for the device path it prints. Throws
     // std::runtime_error when it prints none.
     explicit PanelSim(const std::vector<std::string>& Options = {});
-    // Kills the simulator if it still runs.
-    ~PanelSim();
     PanelSim(const PanelSim&) = delete;
     PanelSim& operator=(const PanelSim&) = delete;
 
@@ -24,11 +22,10 @@ public:
     std::string Log() const { return ReadWholeFile(folder.Path("log.txt")); }
 
     // The exit status once the simulator ended within TimeoutMs, nothing while it still runs.
-    std::optional<int> WaitExit(int TimeoutMs);
+    std::optional<int> WaitExit(int TimeoutMs) { return process->WaitExit(TimeoutMs); }
 
 private:
     TempFolder folder;
-    pid_t pid = -1;
-    std::optional<int> status;
+    std::optional<ChildProcess> process;
     std::string device;
 };
