@@ -4,8 +4,8 @@
 #include "hexfile/TIntelHexFile.h"
 #include "link/CSerial.h"
 #include "tests/e2e/RecordingView.h"
-#include "tests/e2e/SimulatedPanel.h"
 #include "tests/engine/ScriptedPanel.h"
+#include "tests/support/PanelSimProcess.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -66,13 +66,13 @@ std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> BlocksOf(const s
 }
 
 TEST(DownloadRun, CompleteDownloadLeavesTheImageInFlash) {
-    SimulatedPanel panel({"--erase-ms", "300"});
+    PanelSimProcess panel({"--erase-ms", "300"});
     auto link = OpenLink(panel.Device());
     RecordingView view;
 
     const DownloadOutcome outcome = RunDownload(SampleApp, Examples, *link, Settings(true), view);
 
-    EXPECT_TRUE(outcome.Complete) << outcome.Message.c_str() << panel.Log().toStdString();
+    EXPECT_TRUE(outcome.Complete) << outcome.Message.c_str() << panel.Log();
     EXPECT_EQ(outcome.Code, 0);
     EXPECT_EQ(view.Outcome, "Download complete");
     EXPECT_EQ(view.LinkKind, "Downloading on serial COM");
@@ -80,14 +80,14 @@ TEST(DownloadRun, CompleteDownloadLeavesTheImageInFlash) {
     EXPECT_EQ(view.opened, 1);
     EXPECT_EQ(view.closed, 1);
     // The reset frame ends the simulator's session.
-    EXPECT_TRUE(panel.WaitForExit(5000));
+    EXPECT_TRUE(panel.WaitExit(5000));
     EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(SampleApp));
 }
 
 TEST(DownloadRun, ReportsEveryStepInOrder) {
     QTemporaryDir dir;
     const std::string app = WriteApplication(dir, 2);
-    SimulatedPanel panel({"--erase-ms", "100"});
+    PanelSimProcess panel({"--erase-ms", "100"});
     auto link = OpenLink(panel.Device());
     RecordingView view;
 
@@ -110,7 +110,7 @@ TEST(DownloadRun, ReportsEveryStepInOrder) {
 TEST(DownloadRun, WaitsForTheEraseAndGoesOnWhenThePanelIsReady) {
     QTemporaryDir dir;
     const std::string app = WriteApplication(dir, 1);
-    SimulatedPanel panel({"--erase-ms", "1500"});
+    PanelSimProcess panel({"--erase-ms", "1500"});
     auto link = OpenLink(panel.Device());
     RecordingView view;
     QElapsedTimer sinceErase;
@@ -137,7 +137,7 @@ TEST(DownloadRun, WaitsForTheEraseAndGoesOnWhenThePanelIsReady) {
 TEST(DownloadRun, PanelThatDoesNotWakeFailsBeforeSendingThePreloader) {
     QTemporaryDir dir;
     const std::string app = WriteApplication(dir, 1);
-    SimulatedPanel panel({"--no-wake"});
+    PanelSimProcess panel({"--no-wake"});
     auto link = OpenLink(panel.Device());
     RecordingView view;
 
@@ -153,7 +153,7 @@ TEST(DownloadRun, PanelThatDoesNotWakeFailsBeforeSendingThePreloader) {
 
 struct RefusalCase {
     const char* Name;
-    QStringList Fault;
+    std::vector<std::string> Fault;
     int Code;
     const char* Message;
 };
@@ -163,9 +163,9 @@ class DownloadRefusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(DownloadRefusal, EndsWithTheMessageOfTheCode) {
     QTemporaryDir dir;
     const std::string app = WriteApplication(dir, 2);
-    QStringList options{"--erase-ms", "100"};
-    options << GetParam().Fault;
-    SimulatedPanel panel(options);
+    std::vector<std::string> options{"--erase-ms", "100"};
+    options.insert(options.end(), GetParam().Fault.begin(), GetParam().Fault.end());
+    PanelSimProcess panel(options);
     auto link = OpenLink(panel.Device());
     RecordingView view;
 
@@ -213,21 +213,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DownloadRun, RecoversFromTransientRefusals) {
     QTemporaryDir dir;
     const std::string app = WriteApplication(dir, 2);
-    SimulatedPanel panel({"--erase-ms", "100", "--nak", "1@1x2", "--silent", "3x1", "--verbose"});
+    PanelSimProcess panel({"--erase-ms", "100", "--nak", "1@1x2", "--silent", "3x1", "--verbose"});
     auto link = OpenLink(panel.Device());
     RecordingView view;
 
     EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(true), view).Complete)
         << view.Outcome << "\n"
-        << panel.Log().toStdString();
-    EXPECT_TRUE(panel.WaitForExit(5000));
+        << panel.Log();
+    EXPECT_TRUE(panel.WaitExit(5000));
     EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
 }
 
 TEST(DownloadRun, WithoutResetThePanelIsNotRestarted) {
     QTemporaryDir dir;
     const std::string app = WriteApplication(dir, 1);
-    SimulatedPanel panel({"--erase-ms", "100"});
+    PanelSimProcess panel({"--erase-ms", "100"});
     auto link = OpenLink(panel.Device());
     RecordingView view;
     const auto before = CurrentSequence();
@@ -235,16 +235,16 @@ TEST(DownloadRun, WithoutResetThePanelIsNotRestarted) {
     EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(false), view).Complete);
     // Two frames: the sequence is back where it was, and no reset ended the session.
     EXPECT_EQ(CurrentSequence().StartByte, before.StartByte);
-    EXPECT_FALSE(panel.WaitForExit(300));
+    EXPECT_FALSE(panel.WaitExit(300));
     link->Close();
-    EXPECT_TRUE(panel.WaitForExit(5000));
+    EXPECT_TRUE(panel.WaitExit(5000));
     EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
 }
 
 TEST(DownloadRun, SequenceStateCarriesOverToTheNextDownload) {
     QTemporaryDir dir;
     const std::string app = WriteApplication(dir, 1);
-    SimulatedPanel panel({"--erase-ms", "100", "--loop"});
+    PanelSimProcess panel({"--erase-ms", "100", "--loop"});
     auto link = OpenLink(panel.Device());
     ASSERT_EQ(CurrentSequence().StartByte, 0x02) << "needs the initial sequence state";
 
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DownloadRun, CancelAtVerificationLeavesWrittenBlocksUnverified) {
     QTemporaryDir dir;
     const std::string app = WriteApplication(dir, 2);
-    SimulatedPanel panel({"--erase-ms", "100"});
+    PanelSimProcess panel({"--erase-ms", "100"});
     auto link = OpenLink(panel.Device());
     RecordingView view;
     view.CancelAt = "Verifying application";
@@ -363,7 +363,7 @@ TEST(DownloadRun, CancelAtVerificationLeavesWrittenBlocksUnverified) {
     EXPECT_EQ(view.Reports.back().first, "Verifying application");
     // Both blocks were written before the cancel took effect; nothing was verified or reset,
     // so the simulator's session is still open.
-    EXPECT_FALSE(panel.WaitForExit(300));
+    EXPECT_FALSE(panel.WaitExit(300));
     EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
 }
 
