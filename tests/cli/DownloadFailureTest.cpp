@@ -1,5 +1,5 @@
 #include "tests/cli/FlashTool.h"
-#include "tests/cli/HexText.h"
+#include "tests/support/HexText.h"
 #include "tests/support/PanelSimProcess.h"
 
 #include <chrono>

@@ -5,6 +5,7 @@
 #include "link/CSerial.h"
 #include "tests/e2e/RecordingView.h"
 #include "tests/engine/ScriptedPanel.h"
+#include "tests/support/HexText.h"
 #include "tests/support/PanelSimProcess.h"
 
 #include <QElapsedTimer>
@@ -20,27 +21,18 @@ const std::string SampleApp = Examples + "/sample-app.hex";
 
 // Writes an Intel HEX file with Blocks blocks of distinct contents starting at 0x20000.
 std::string WriteApplication(const QTemporaryDir& dir, int blocks) {
-    const std::string path = dir.filePath("app.hex").toStdString();
-    std::ofstream out(path);
-    out << ":020000040002F8\n";
+    std::vector<std::string> lines{UpperAddressRecord(0x0002)};
     for (int b = 0; b < blocks; ++b) {
         for (int offset = 0; offset < 256; offset += 16) {
-            const int address = b * 256 + offset;
-            unsigned sum = 16 + unsigned((address >> 8) & 0xFF) + unsigned(address & 0xFF);
-            char line[64];
-            std::snprintf(line, sizeof line, ":10%04X00", address);
-            out << line;
-            for (int i = 0; i < 16; ++i) {
-                const unsigned value = unsigned(b * 31 + offset + i) & 0xFF;
-                sum += value;
-                std::snprintf(line, sizeof line, "%02X", value);
-                out << line;
-            }
-            std::snprintf(line, sizeof line, "%02X\n", (256 - sum % 256) % 256);
-            out << line;
+            std::vector<std::uint8_t> data;
+            for (int i = 0; i < 16; ++i)
+                data.push_back(static_cast<std::uint8_t>(b * 31 + offset + i));
+            lines.push_back(DataRecord(static_cast<unsigned>(b * 256 + offset), data));
         }
     }
-    out << ":00000001FF\n";
+    lines.push_back(EndRecord);
+    const std::string path = dir.filePath("app.hex").toStdString();
+    std::ofstream(path) << HexFile(lines);
     return path;
 }
 
