@@ -4,9 +4,9 @@
 #include "hexfile/TIntelHexFile.h"
 #include "link/CSerial.h"
 #include "tests/e2e/RecordingView.h"
-#include "tests/engine/ScriptedPanel.h"
 #include "tests/support/HexText.h"
 #include "tests/support/PanelSimProcess.h"
+#include "tests/support/ScriptedPanel.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
