@@ -100,7 +100,7 @@ ChildProcess::ChildProcess(const std::string& Program, const std::vector<std::st
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         signal(SIGINT, SIG_DFL);
-        const int in = ::open("/dev/null", O_RDONLY);
+        const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(OutFd, STDOUT_FILENO) < 0 ||
             dup2(ErrFd, STDERR_FILENO) < 0)
             _exit(127);

@@ -26,11 +26,11 @@ int CreateFile(const std::string& Path) {
 PanelSimProcess::PanelSimProcess(const std::vector<std::string>& Options) {
     std::vector<std::string> arguments = Options;
     const auto named = std::find(arguments.begin(), arguments.end(), "--flash-out");
-    if (named != arguments.end() && named + 1 != arguments.end()) {
-        flashFile = *(named + 1);
-    } else {
+    if (named == arguments.end()) {
         flashFile = folder.Path("flash.hex");
         arguments.insert(arguments.end(), {"--flash-out", flashFile});
+    } else if (named + 1 != arguments.end()) {
+        flashFile = *(named + 1);
     }
     // Stdout goes to a file rather than a pipe, so whatever the simulator prints after the device
     // line never meets a closed reader.

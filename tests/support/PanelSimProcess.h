@@ -27,8 +27,8 @@ public:
     // The exit status once the simulator ended within TimeoutMs (128 + the signal when a signal
     // ended it), nothing while it still runs.
     std::optional<int> WaitExit(int TimeoutMs) { return process->WaitExit(TimeoutMs); }
-    // Ends a simulator that still runs the way a user does (SIGTERM: it closes its session and
-    // writes its flash), waits for it and returns FlashFile().
+    // Stops a simulator that still runs with SIGTERM (it ends its session and writes its flash),
+    // waits for it and returns FlashFile().
     std::string FinishAndFlash();
 
 private:
