@@ -13,7 +13,7 @@ mkdir -p "$out/corpus"
 
 clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I "$root/hexfile" "$root"/hexfile/*.cpp "$root/fuzz/HexFileFuzzer.cpp" \
+    -I "$root" "$root"/hexfile/*.cpp "$root/fuzz/HexFileFuzzer.cpp" \
     -o "$out/fuzz-hexfile"
 
 cd "$out"

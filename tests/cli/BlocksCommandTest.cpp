@@ -1,5 +1,6 @@
+#include "tests/cli/BlockText.h"
 #include "tests/cli/FlashTool.h"
-#include "tests/cli/HexText.h"
+#include "tests/support/HexText.h"
 
 #include <gtest/gtest.h>
 #include <regex>

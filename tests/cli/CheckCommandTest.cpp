@@ -1,5 +1,5 @@
 #include "tests/cli/FlashTool.h"
-#include "tests/cli/HexText.h"
+#include "tests/support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"BadChecksum", HexFile({GoodLine, ":0100000055AB", EndRecord}), 2,
                 "checksum is 0xAB, expected 0xAA"},
-        Refusal{"Type03", HexFile({GoodLine, HexRecord(3, 0, {0, 0, 0x10, 0}), EndRecord}), 2,
+        Refusal{"Type03", HexFile({GoodLine, Record(3, 0, {0, 0, 0x10, 0}), EndRecord}), 2,
                 "record type 03 is not accepted"},
         Refusal{"MissingEndRecord", HexFile({GoodLine, GoodLine}), 3, "no end-of-file record"},
         Refusal{"LineOf255Characters",

@@ -1,5 +1,5 @@
 #include "tests/cli/FlashTool.h"
-#include "tests/cli/PanelSim.h"
+#include "tests/support/PanelSimProcess.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(Download, CompleteDownloadLeavesTheImageInFlashAndPrintsOneLinePerStage) {
-    PanelSim panel(QuickPanel);
+    PanelSimProcess panel(QuickPanel);
 
     const ChildResult run = flash.Run(DownloadArguments(SampleApp, panel.Device(), {"--no-reset"}));
 
@@ -49,7 +49,7 @@ TEST_F(Download, CompleteDownloadLeavesTheImageInFlashAndPrintsOneLinePerStage) 
 }
 
 TEST_F(Download, OnATerminalProgressRedrawsInPlaceWithinTheWidth) {
-    PanelSim panel(QuickPanel);
+    PanelSimProcess panel(QuickPanel);
     ChildOptions terminal;
     terminal.StdoutOnTerminal = true;
     terminal.TerminalColumns = 60;
@@ -83,7 +83,7 @@ TEST_F(Download, OnATerminalProgressRedrawsInPlaceWithinTheWidth) {
 }
 
 TEST_F(Download, QuietPrintsOnlyTheOutcome) {
-    PanelSim panel(QuickPanel);
+    PanelSimProcess panel(QuickPanel);
 
     const ChildResult run = flash.Run(DownloadArguments(SampleApp, panel.Device(), {"--quiet"}));
 
@@ -99,7 +99,7 @@ struct ResetChoice {
 class DownloadReset : public testing::TestWithParam<ResetChoice> {};
 
 TEST_P(DownloadReset, DecidesWhetherThePanelEndsTheSessionItself) {
-    PanelSim panel(QuickPanel);
+    PanelSimProcess panel(QuickPanel);
 
     const ChildResult run =
         FlashTool().Run(DownloadArguments(SampleApp, panel.Device(), {GetParam().Option}));
@@ -127,7 +127,7 @@ int Count(const std::string& Text, const std::string& Part) {
 }
 
 TEST_F(Download, TraceRecordsEveryByteWithTimesAndDecodesTheFrames) {
-    PanelSim panel(QuickPanel);
+    PanelSimProcess panel(QuickPanel);
     const std::string tracePath = work.Path("trace.txt");
 
     const ChildResult run =
@@ -171,7 +171,7 @@ TEST_F(Download, TraceRecordsEveryByteWithTimesAndDecodesTheFrames) {
 TEST_F(Download, TraceNamesARefusalAsTheUserIsToldIt) {
     std::vector<std::string> options = QuickPanel;
     options.insert(options.end(), {"--nak", "4@2"});
-    PanelSim panel(options);
+    PanelSimProcess panel(options);
     const std::string tracePath = work.Path("trace.txt");
 
     const ChildResult run =

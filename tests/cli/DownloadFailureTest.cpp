@@ -1,6 +1,6 @@
 #include "tests/cli/FlashTool.h"
-#include "tests/cli/HexText.h"
-#include "tests/cli/PanelSim.h"
+#include "tests/support/HexText.h"
+#include "tests/support/PanelSimProcess.h"
 
 #include <chrono>
 #include <csignal>
@@ -20,7 +20,7 @@ struct PanelFault {
 class PanelFailure : public testing::TestWithParam<PanelFault> {};
 
 TEST_P(PanelFailure, EndsWithItsMessageAndStatus) {
-    PanelSim panel(GetParam().SimOptions);
+    PanelSimProcess panel(GetParam().SimOptions);
 
     const ChildResult run = FlashTool().Run(DownloadArguments(SampleApp, panel.Device()));
 
@@ -65,7 +65,7 @@ TEST_P(FileFailure, ExitsThreeBeforeSendingAnything) {
     const std::string app = fault.App.starts_with("/") ? fault.App : work.Path(fault.App);
     const std::string loaders = fault.Loaders.empty() ? Examples : work.Path(fault.Loaders);
     const std::string named = work.Path(fault.Named);
-    PanelSim panel({"--trace"});
+    PanelSimProcess panel({"--trace"});
 
     const ChildResult run = FlashTool().Run(
         {"download", app, "--port", panel.Device(), "--loaders", loaders, "--no-reset"});
@@ -106,7 +106,7 @@ struct Interrupt {
 class Interrupted : public testing::TestWithParam<Interrupt> {};
 
 TEST_P(Interrupted, DuringTheEraseWait) {
-    PanelSim panel({"--erase-ms", "1500"});
+    PanelSimProcess panel({"--erase-ms", "1500"});
     ChildOptions options;
     options.OnLine = [presses = GetParam().Presses](const std::string& Line, pid_t Child) {
         if (Line != "Erasing flash memory")

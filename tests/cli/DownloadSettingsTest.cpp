@@ -1,5 +1,5 @@
 #include "tests/cli/FlashTool.h"
-#include "tests/cli/PanelSim.h"
+#include "tests/support/PanelSimProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ struct StoredLink {
 class SettingsDefaults : public testing::TestWithParam<StoredLink> {};
 
 TEST_P(SettingsDefaults, DownloadThroughTheMappedComPortAndResetThePanel) {
-    PanelSim panel({"--erase-ms", "100"});
+    PanelSimProcess panel({"--erase-ms", "100"});
     const FlashTool flash;
     const std::string settings = SettingsText(GetParam().General, panel.Device());
     flash.WriteSettings(settings);
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StoredLink>& Case) { return Case.param.Name; });
 
 TEST(SettingsDefaults, StoredRateIndexOutsideTheListFailsBeforeTheLinkIsUsed) {
-    PanelSim panel({"--trace"});
+    PanelSimProcess panel({"--trace"});
     const FlashTool flash;
     flash.WriteSettings(
         SettingsText("COM%20Port=7\nBaud%20Rate=9\nDetect%20USB=0\n", panel.Device()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/cli/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <string>

@@ -1,5 +1,6 @@
+#include "tests/cli/BlockText.h"
 #include "tests/cli/FlashTool.h"
-#include "tests/cli/HexText.h"
+#include "tests/support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +10,16 @@ std::string CrcLine(std::uint32_t Address, const Block& Data) {
     return Hex(Address, 8) + "  " + Hex(CrcX25(Data.data(), Data.size()), 4) + "\n";
 }
 
-std::vector<std::uint8_t> Counting(std::uint8_t First, int Count) {
-    std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < Count; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(First + i));
-    return bytes;
-}
-
 // Records that overlap (0x1008), touch (0x1010) and stand apart (0x2000), and a block that holds
 // nothing but FF (0x3000).
 class InfoCommand : public testing::Test {
 protected:
     InfoCommand()
         : path(folder.Write("app.hex", HexFile({
-                                           DataRecord(0x1000, Counting(0x00, 16)),
+                                           DataRecord(0x1000, Counting(16, 0x00)),
                                            DataRecord(0x2000, {0xDE, 0xAD, 0xBE, 0xEF}),
-                                           DataRecord(0x1010, Counting(0x10, 16)),
-                                           DataRecord(0x1008, Counting(0xA0, 8)),
+                                           DataRecord(0x1010, Counting(16, 0x10)),
+                                           DataRecord(0x1008, Counting(8, 0xA0)),
                                            DataRecord(0x3000, {0xFF}),
                                            EndRecord,
                                        }))) {

@@ -4,52 +4,20 @@
 #include "hexfile/TIntelHexFile.h"
 #include "link/CSerial.h"
 #include "tests/e2e/RecordingView.h"
-#include "tests/e2e/SimulatedPanel.h"
-#include "tests/engine/ScriptedPanel.h"
+#include "tests/support/HexText.h"
+#include "tests/support/PanelSimProcess.h"
+#include "tests/support/ScriptedPanel.h"
+#include "tests/support/TempFolder.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
 const std::string Examples = PYXALIS_EXAMPLES;
 const std::string SampleApp = Examples + "/sample-app.hex";
-
-// Writes an Intel HEX file with Blocks blocks of distinct contents starting at 0x20000.
-std::string WriteApplication(const QTemporaryDir& dir, int blocks) {
-    const std::string path = dir.filePath("app.hex").toStdString();
-    std::ofstream out(path);
-    out << ":020000040002F8\n";
-    for (int b = 0; b < blocks; ++b) {
-        for (int offset = 0; offset < 256; offset += 16) {
-            const int address = b * 256 + offset;
-            unsigned sum = 16 + unsigned((address >> 8) & 0xFF) + unsigned(address & 0xFF);
-            char line[64];
-            std::snprintf(line, sizeof line, ":10%04X00", address);
-            out << line;
-            for (int i = 0; i < 16; ++i) {
-                const unsigned value = unsigned(b * 31 + offset + i) & 0xFF;
-                sum += value;
-                std::snprintf(line, sizeof line, "%02X", value);
-                out << line;
-            }
-            std::snprintf(line, sizeof line, "%02X\n", (256 - sum % 256) % 256);
-            out << line;
-        }
-    }
-    out << ":00000001FF\n";
-    return path;
-}
-
-std::unique_ptr<CSerial> OpenLink(const std::string& device) {
-    auto link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
-    link->SetComDevice(QString::fromStdString(device));
-    link->Open();
-    return link;
-}
 
 DownloadSettings Settings(bool reset, bool detectUsb = false) {
     return {[detectUsb] { return detectUsb; }, [reset] { return reset; }};
@@ -65,14 +33,60 @@ std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> BlocksOf(const s
     return blocks;
 }
 
-TEST(DownloadRun, CompleteDownloadLeavesTheImageInFlash) {
-    SimulatedPanel panel({"--erase-ms", "300"});
-    auto link = OpenLink(panel.Device());
+// What every download run needs: a folder for the application, a panel at the other end of a
+// link opened as the engine opens it, and a view that records what the run shows. The link is
+// closed before the panel goes, as a PC would.
+class DownloadRun : public ::testing::Test {
+protected:
+    // Writes an application of Blocks blocks of distinct contents from 0x20000; returns its path.
+    std::string WriteApplication(int Blocks) const {
+        std::vector<std::string> lines{UpperAddressRecord(0x0002)};
+        for (int b = 0; b < Blocks; ++b) {
+            for (int offset = 0; offset < 256; offset += 16) {
+                std::vector<std::uint8_t> data;
+                for (int i = 0; i < 16; ++i)
+                    data.push_back(static_cast<std::uint8_t>(b * 31 + offset + i));
+                lines.push_back(DataRecord(static_cast<unsigned>(b * 256 + offset), data));
+            }
+        }
+        lines.push_back(EndRecord);
+        return folder.Write("app.hex", HexFile(lines));
+    }
+
+    // Starts the panel simulator with Options and opens the link to it.
+    PanelSimProcess& StartSimulator(const std::vector<std::string>& Options) {
+        simulator.emplace(Options);
+        OpenLink(simulator->Device());
+        return *simulator;
+    }
+
+    // Starts a scripted panel and opens the link to it.
+    ScriptedPanel& StartScriptedPanel() {
+        scripted.emplace();
+        OpenLink(scripted->DevicePath());
+        return *scripted;
+    }
+
+    TempFolder folder;
+    std::optional<PanelSimProcess> simulator;
+    std::optional<ScriptedPanel> scripted;
+    std::unique_ptr<CSerial> link;
     RecordingView view;
+
+private:
+    void OpenLink(const std::string& Device) {
+        link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
+        link->SetComDevice(QString::fromStdString(Device));
+        link->Open();
+    }
+};
+
+TEST_F(DownloadRun, CompleteDownloadLeavesTheImageInFlash) {
+    PanelSimProcess& panel = StartSimulator({"--erase-ms", "300"});
 
     const DownloadOutcome outcome = RunDownload(SampleApp, Examples, *link, Settings(true), view);
 
-    EXPECT_TRUE(outcome.Complete) << outcome.Message.c_str() << panel.Log().toStdString();
+    EXPECT_TRUE(outcome.Complete) << outcome.Message.c_str() << panel.Log();
     EXPECT_EQ(outcome.Code, 0);
     EXPECT_EQ(view.Outcome, "Download complete");
     EXPECT_EQ(view.LinkKind, "Downloading on serial COM");
@@ -80,16 +94,13 @@ TEST(DownloadRun, CompleteDownloadLeavesTheImageInFlash) {
     EXPECT_EQ(view.opened, 1);
     EXPECT_EQ(view.closed, 1);
     // The reset frame ends the simulator's session.
-    EXPECT_TRUE(panel.WaitForExit(5000));
+    EXPECT_TRUE(panel.WaitExit(5000));
     EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(SampleApp));
 }
 
-TEST(DownloadRun, ReportsEveryStepInOrder) {
-    QTemporaryDir dir;
-    const std::string app = WriteApplication(dir, 2);
-    SimulatedPanel panel({"--erase-ms", "100"});
-    auto link = OpenLink(panel.Device());
-    RecordingView view;
+TEST_F(DownloadRun, ReportsEveryStepInOrder) {
+    const std::string app = WriteApplication(2);
+    StartSimulator({"--erase-ms", "100"});
 
     EXPECT_TRUE(RunDownload(app, Examples + "/", *link, Settings(false), view).Complete);
 
@@ -112,12 +123,9 @@ TEST(DownloadRun, ReportsEveryStepInOrder) {
     EXPECT_EQ(view.Steps, steps);
 }
 
-TEST(DownloadRun, WaitsForTheEraseAndGoesOnWhenThePanelIsReady) {
-    QTemporaryDir dir;
-    const std::string app = WriteApplication(dir, 1);
-    SimulatedPanel panel({"--erase-ms", "1500"});
-    auto link = OpenLink(panel.Device());
-    RecordingView view;
+TEST_F(DownloadRun, WaitsForTheEraseAndGoesOnWhenThePanelIsReady) {
+    const std::string app = WriteApplication(1);
+    StartSimulator({"--erase-ms", "1500"});
     QElapsedTimer sinceErase;
     struct TimingView : RecordingView {
         QElapsedTimer* timer;
@@ -139,12 +147,9 @@ TEST(DownloadRun, WaitsForTheEraseAndGoesOnWhenThePanelIsReady) {
     EXPECT_LT(timing.waited, 2300);
 }
 
-TEST(DownloadRun, PanelThatDoesNotWakeFailsBeforeSendingThePreloader) {
-    QTemporaryDir dir;
-    const std::string app = WriteApplication(dir, 1);
-    SimulatedPanel panel({"--no-wake"});
-    auto link = OpenLink(panel.Device());
-    RecordingView view;
+TEST_F(DownloadRun, PanelThatDoesNotWakeFailsBeforeSendingThePreloader) {
+    const std::string app = WriteApplication(1);
+    StartSimulator({"--no-wake"});
 
     const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
 
@@ -158,21 +163,18 @@ TEST(DownloadRun, PanelThatDoesNotWakeFailsBeforeSendingThePreloader) {
 
 struct RefusalCase {
     const char* Name;
-    QStringList Fault;
+    std::vector<std::string> Fault;
     int Code;
     const char* Message;
 };
 
-class DownloadRefusal : public ::testing::TestWithParam<RefusalCase> {};
+class DownloadRefusal : public DownloadRun, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(DownloadRefusal, EndsWithTheMessageOfTheCode) {
-    QTemporaryDir dir;
-    const std::string app = WriteApplication(dir, 2);
-    QStringList options{"--erase-ms", "100"};
-    options << GetParam().Fault;
-    SimulatedPanel panel(options);
-    auto link = OpenLink(panel.Device());
-    RecordingView view;
+    const std::string app = WriteApplication(2);
+    std::vector<std::string> options{"--erase-ms", "100"};
+    options.insert(options.end(), GetParam().Fault.begin(), GetParam().Fault.end());
+    StartSimulator(options);
 
     const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
 
@@ -215,42 +217,35 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bad acknowledge when transmitting application"}),
     [](const auto& test) { return std::string(test.param.Name); });
 
-TEST(DownloadRun, RecoversFromTransientRefusals) {
-    QTemporaryDir dir;
-    const std::string app = WriteApplication(dir, 2);
-    SimulatedPanel panel({"--erase-ms", "100", "--nak", "1@1x2", "--silent", "3x1", "--verbose"});
-    auto link = OpenLink(panel.Device());
-    RecordingView view;
+TEST_F(DownloadRun, RecoversFromTransientRefusals) {
+    const std::string app = WriteApplication(2);
+    PanelSimProcess& panel =
+        StartSimulator({"--erase-ms", "100", "--nak", "1@1x2", "--silent", "3x1", "--verbose"});
 
     EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(true), view).Complete)
         << view.Outcome << "\n"
-        << panel.Log().toStdString();
-    EXPECT_TRUE(panel.WaitForExit(5000));
+        << panel.Log();
+    EXPECT_TRUE(panel.WaitExit(5000));
     EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
 }
 
-TEST(DownloadRun, WithoutResetThePanelIsNotRestarted) {
-    QTemporaryDir dir;
-    const std::string app = WriteApplication(dir, 1);
-    SimulatedPanel panel({"--erase-ms", "100"});
-    auto link = OpenLink(panel.Device());
-    RecordingView view;
+TEST_F(DownloadRun, WithoutResetThePanelIsNotRestarted) {
+    const std::string app = WriteApplication(1);
+    PanelSimProcess& panel = StartSimulator({"--erase-ms", "100"});
     const auto before = CurrentSequence();
 
     EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(false), view).Complete);
     // Two frames: the sequence is back where it was, and no reset ended the session.
     EXPECT_EQ(CurrentSequence().StartByte, before.StartByte);
-    EXPECT_FALSE(panel.WaitForExit(300));
+    EXPECT_FALSE(panel.WaitExit(300));
     link->Close();
-    EXPECT_TRUE(panel.WaitForExit(5000));
+    EXPECT_TRUE(panel.WaitExit(5000));
     EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
 }
 
-TEST(DownloadRun, SequenceStateCarriesOverToTheNextDownload) {
-    QTemporaryDir dir;
-    const std::string app = WriteApplication(dir, 1);
-    SimulatedPanel panel({"--erase-ms", "100", "--loop"});
-    auto link = OpenLink(panel.Device());
+TEST_F(DownloadRun, SequenceStateCarriesOverToTheNextDownload) {
+    const std::string app = WriteApplication(1);
+    StartSimulator({"--erase-ms", "100", "--loop"});
     ASSERT_EQ(CurrentSequence().StartByte, 0x02) << "needs the initial sequence state";
 
     RecordingView first;
@@ -265,10 +260,8 @@ TEST(DownloadRun, SequenceStateCarriesOverToTheNextDownload) {
     EXPECT_EQ(CurrentSequence().StartByte, 0x02);
 }
 
-TEST(DownloadRun, LinkKindFollowsDetectionSettingAndDevice) {
-    ScriptedPanel panel;
-    auto link = OpenLink(panel.DevicePath());
-    RecordingView view;
+TEST_F(DownloadRun, LinkKindFollowsDetectionSettingAndDevice) {
+    StartScriptedPanel();
     // Detection on, but the open device is the serial port.
     RunDownload("/nonexistent/app.hex", Examples, *link, Settings(false, true), view);
     EXPECT_EQ(view.LinkKind, "Downloading on serial COM");
@@ -281,22 +274,22 @@ struct FileErrorCase {
     const char* Missing; // the path named in the message, relative to the loader folder
 };
 
-class DownloadFileError : public ::testing::TestWithParam<FileErrorCase> {};
+class DownloadFileError : public DownloadRun,
+                          public ::testing::WithParamInterface<FileErrorCase> {};
 
 TEST_P(DownloadFileError, FailsBeforeSendingAnything) {
     const FileErrorCase& c = GetParam();
-    QTemporaryDir empty;
-    const std::string folder = c.LoadersPresent ? Examples : empty.path().toStdString();
-    ScriptedPanel panel;
+    const TempFolder empty;
+    const std::string loaders = c.LoadersPresent ? Examples : empty.Root();
+    ScriptedPanel& panel = StartScriptedPanel();
     panel.WakeAnswer = {0x00};
-    auto link = OpenLink(panel.DevicePath());
-    RecordingView view;
 
-    const DownloadOutcome outcome = RunDownload(c.Application, folder, *link, Settings(true), view);
+    const DownloadOutcome outcome =
+        RunDownload(c.Application, loaders, *link, Settings(true), view);
 
     EXPECT_EQ(outcome.Code, 11);
     const std::string named =
-        c.LoadersPresent ? std::string(c.Application) : folder + "/" + c.Missing;
+        c.LoadersPresent ? std::string(c.Application) : loaders + "/" + c.Missing;
     EXPECT_EQ(view.Outcome, "Can't open file " + named);
     EXPECT_EQ(view.Failures, 1);
     EXPECT_EQ(view.closed, 1);
@@ -320,16 +313,13 @@ struct CancelCase {
     std::size_t BytesSent; // what reached the panel by then
 };
 
-class DownloadCancel : public ::testing::TestWithParam<CancelCase> {};
+class DownloadCancel : public DownloadRun, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(DownloadCancel, StopsAtTheNextReport) {
-    QTemporaryDir dir;
-    const std::string app = WriteApplication(dir, 1);
-    ScriptedPanel panel;
+    const std::string app = WriteApplication(1);
+    ScriptedPanel& panel = StartScriptedPanel();
     panel.ParseFrames = false;
     panel.WakeAnswer = {0x00};
-    auto link = OpenLink(panel.DevicePath());
-    RecordingView view;
     view.CancelAt = GetParam().CancelAt;
 
     const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
@@ -353,12 +343,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{"AtFirstBlock", "Transmitting application 0", 33 + 1536}),
     [](const auto& test) { return std::string(test.param.Name); });
 
-TEST(DownloadRun, CancelAtVerificationLeavesWrittenBlocksUnverified) {
-    QTemporaryDir dir;
-    const std::string app = WriteApplication(dir, 2);
-    SimulatedPanel panel({"--erase-ms", "100"});
-    auto link = OpenLink(panel.Device());
-    RecordingView view;
+TEST_F(DownloadRun, CancelAtVerificationLeavesWrittenBlocksUnverified) {
+    const std::string app = WriteApplication(2);
+    PanelSimProcess& panel = StartSimulator({"--erase-ms", "100"});
     view.CancelAt = "Verifying application";
 
     const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
@@ -368,7 +355,7 @@ TEST(DownloadRun, CancelAtVerificationLeavesWrittenBlocksUnverified) {
     EXPECT_EQ(view.Reports.back().first, "Verifying application");
     // Both blocks were written before the cancel took effect; nothing was verified or reset,
     // so the simulator's session is still open.
-    EXPECT_FALSE(panel.WaitForExit(300));
+    EXPECT_FALSE(panel.WaitExit(300));
     EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
 }
 

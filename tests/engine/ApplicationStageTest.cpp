@@ -1,7 +1,7 @@
 #include "engine/FrameExchange.h"
 #include "engine/TApplicationFile.h"
 #include "link/CSerial.h"
-#include "tests/engine/ScriptedPanel.h"
+#include "tests/support/ScriptedPanel.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "engine/FrameExchange.h"
 #include "link/CSerial.h"
-#include "tests/engine/ScriptedPanel.h"
+#include "tests/support/ScriptedPanel.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

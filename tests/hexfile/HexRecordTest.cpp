@@ -1,33 +1,32 @@
 // The quick decoding of plain record lines must agree with the full field-by-field checks.
 #include "hexfile/HexRecord.h"
 
+#include "tests/support/HexText.h"
+
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 std::string ValidLine(std::mt19937& Random) {
     static const int types[] = {0, 0, 0, 1, 2, 3, 4, 5, 0x10};
     const int count = std::uniform_int_distribution<int>(0, 121)(Random);
-    std::string bytes;
-    bytes += static_cast<char>(count);
-    for (int i = 0; i < 2; ++i)
-        bytes += static_cast<char>(Random());
-    bytes += static_cast<char>(types[Random() % std::size(types)]);
+    const unsigned high = Random() & 0xFF;
+    const unsigned low = Random() & 0xFF;
+    const int type = types[Random() % std::size(types)];
+    std::vector<std::uint8_t> data;
     for (int i = 0; i < count; ++i)
-        bytes += static_cast<char>(Random());
-    unsigned sum = 0;
-    for (const char b : bytes)
-        sum += static_cast<unsigned char>(b);
-    bytes += static_cast<char>((256 - sum % 256) % 256);
-    std::string line = ":";
-    const char* digits = Random() % 2 == 0 ? "0123456789ABCDEF" : "0123456789abcdef";
-    for (const char b : bytes) {
-        line += digits[static_cast<unsigned char>(b) >> 4];
-        line += digits[static_cast<unsigned char>(b) & 15];
-    }
+        data.push_back(static_cast<std::uint8_t>(Random()));
+    std::string line = Record(type, high << 8 | low, data);
+    // Files come with either case of hexadecimal digit.
+    if (Random() % 2 != 0)
+        std::transform(line.begin(), line.end(), line.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return line;
 }
 

@@ -24,30 +24,6 @@ TempHexFile::~TempHexFile() {
     std::remove(FilePath.c_str());
 }
 
-std::string Record(int Type, unsigned Address, const std::vector<std::uint8_t>& Data) {
-    std::vector<std::uint8_t> bytes{
-        static_cast<std::uint8_t>(Data.size()), static_cast<std::uint8_t>(Address >> 8),
-        static_cast<std::uint8_t>(Address), static_cast<std::uint8_t>(Type)};
-    bytes.insert(bytes.end(), Data.begin(), Data.end());
-    unsigned sum = 0;
-    std::string text = ":";
-    char hex[3];
-    for (const std::uint8_t b : bytes) {
-        sum += b;
-        std::snprintf(hex, sizeof hex, "%02X", b);
-        text += hex;
-    }
-    std::snprintf(hex, sizeof hex, "%02X", (256 - sum % 256) % 256);
-    return text + hex;
-}
-
-std::vector<std::uint8_t> Counting(int Count, std::uint8_t First) {
-    std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < Count; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(First + i));
-    return bytes;
-}
-
 std::vector<std::int32_t> WalkAddresses(const TIntelHexFile& Image) {
     std::vector<std::int32_t> addresses;
     for (const IntelRecord* block = Image.Records.GetFirst(); block != nullptr;

@@ -25,12 +25,6 @@ private:
 // The error LoadFromFile throws for Path, or nothing when it accepts the file.
 std::optional<TIntelHexFileError> LoadError(const std::string& Path);
 
-// One Intel HEX record with a correct checksum, upper-case, without line end.
-std::string Record(int Type, unsigned Address, const std::vector<std::uint8_t>& Data = {});
-
-// Count bytes 0, 1, 2, ... starting at First (mod 256).
-std::vector<std::uint8_t> Counting(int Count, std::uint8_t First = 0);
-
 // Block addresses in walk order (GetFirst, GetNext).
 std::vector<std::int32_t> WalkAddresses(const TIntelHexFile& Image);
 

@@ -1,6 +1,7 @@
 // What LoadFromFile makes of a file: the blocks it yields, or the line it refuses and why.
 #include "hexfile/TIntelHexFile.h"
 #include "tests/hexfile/HexTestSupport.h"
+#include "tests/support/HexText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,15 +19,6 @@ namespace {
 
 constexpr std::int32_t S(std::uint32_t Address) {
     return static_cast<std::int32_t>(Address);
-}
-
-const std::string Eof = ":00000001FF";
-
-std::string Lines(std::initializer_list<std::string> Records, const std::string& End = "\n") {
-    std::string text;
-    for (const auto& record : Records)
-        text += record + End;
-    return text;
 }
 
 std::string Lower(std::string Text) {
@@ -54,113 +46,119 @@ void PrintTo(const AcceptedCase& Case, std::ostream* Out) {
 const std::vector<std::uint8_t> Sixteen = Counting(16, 0x40);
 
 const AcceptedCase AcceptedCases[] = {
-    {"OnlyEndOfFileGivesEmptyImage", Lines({Eof}), {}, {}},
-    {"DataAtZeroFirstCreatesBlockZero", Lines({Record(0, 0, Sixteen), Eof}), {0}, {{0, Sixteen}}},
+    {"OnlyEndOfFileGivesEmptyImage", HexFile({EndRecord}), {}, {}},
+    {"DataAtZeroFirstCreatesBlockZero",
+     HexFile({Record(0, 0, Sixteen), EndRecord}),
+     {0},
+     {{0, Sixteen}}},
     {"LowerCaseDigits",
-     Lower(Lines({Record(0, 0xABC0, Sixteen), Eof})),
+     Lower(HexFile({Record(0, 0xABC0, Sixteen), EndRecord})),
      {0xAB00},
      {{0xABC0, Sixteen}}},
-    {"CrLfLineEnds", Lines({Record(0, 0x20, Sixteen), Eof}, "\r\n"), {0}, {{0x20, Sixteen}}},
+    {"CrLfLineEnds",
+     HexFile({Record(0, 0x20, Sixteen), EndRecord}, "\r\n"),
+     {0},
+     {{0x20, Sixteen}}},
     {"FinalEndOfFileWithoutLineFeed",
-     Record(0, 0x20, Sixteen) + "\n" + Eof,
+     Record(0, 0x20, Sixteen) + "\n" + EndRecord,
      {0},
      {{0x20, Sixteen}}},
     {"EndOfFileFollowedByCtrlZ",
-     Record(0, 0x20, Sixteen) + "\r\n" + Eof + "\x1A" + "garbage\n",
+     Record(0, 0x20, Sixteen) + "\r\n" + EndRecord + "\x1A" + "garbage\n",
      {0},
      {{0x20, Sixteen}}},
     {"CarriageReturnsDroppedAnywhere",
-     "\r:10\r0020" + Record(0, 0x20, Sixteen).substr(7) + "\r\r\n\r" + Eof + "\r\r",
+     "\r:10\r0020" + Record(0, 0x20, Sixteen).substr(7) + "\r\r\n\r" + EndRecord + "\r\r",
      {0},
      {{0x20, Sixteen}}},
-    {"CarriageReturnsAloneAroundOnlyEndOfFile", Eof + "\r", {}, {}},
+    {"CarriageReturnsAloneAroundOnlyEndOfFile", EndRecord + "\r", {}, {}},
     {"LinesAfterEndOfFileNeverRead",
-     Lines({Eof, "", "not a record", Record(3, 0, {0, 0, 0, 0}), Record(0, 0, Sixteen)}),
+     HexFile({EndRecord, "", "not a record", Record(3, 0, {0, 0, 0, 0}), Record(0, 0, Sixteen)}),
      {},
      {}},
     {"LongestLineHas121DataBytes",
-     Lines({Record(0, 0xC0, Counting(121)), Eof}),
+     HexFile({Record(0, 0xC0, Counting(121)), EndRecord}),
      {0, 0x100},
      {{0xC0, Counting(121)}}},
     {"EndOfFileRecordWithDataEndsRead",
-     Lines({Record(0, 0x10, {1}), Record(1, 0x1234, {1, 2, 3}), Record(0, 0x10, {2})}),
+     HexFile({Record(0, 0x10, {1}), Record(1, 0x1234, {1, 2, 3}), Record(0, 0x10, {2})}),
      {0},
      {{0x10, {1}}}},
     {"RecordAtF8SpansTwoBlocks",
-     Lines({Record(0, 0xF8, Sixteen), Eof}),
+     HexFile({Record(0, 0xF8, Sixteen), EndRecord}),
      {0, 0x100},
      {{0xF8, Sixteen}}},
-    {"DataRecordWithoutBytesCreatesNoBlock", Lines({Record(0, 0x500, {}), Eof}), {}, {}},
+    {"DataRecordWithoutBytesCreatesNoBlock", HexFile({Record(0, 0x500, {}), EndRecord}), {}, {}},
     {"LinearAddressRunsAcross64KiB",
-     Lines({Record(4, 0, {0x00, 0x01}), Record(0, 0xFFF0, Counting(32)), Eof}),
+     HexFile({Record(4, 0, {0x00, 0x01}), Record(0, 0xFFF0, Counting(32)), EndRecord}),
      {0x1FF00, 0x20000},
      {{0x1FFF0, Counting(32)}}},
     {"OffsetPastFFFFContinuesInNext64KiB",
-     Lines({Record(0, 0xFFF8, Sixteen), Eof}),
+     HexFile({Record(0, 0xFFF8, Sixteen), EndRecord}),
      {0xFF00, 0x10000},
      {{0xFFF8, Sixteen}}},
     {"Segment1000",
-     Lines({Record(2, 0, {0x10, 0x00}), Record(0, 0x10, {7}), Eof}),
+     HexFile({Record(2, 0, {0x10, 0x00}), Record(0, 0x10, {7}), EndRecord}),
      {0x10000},
      {{0x10010, {7}}}},
     {"Segment1800CountsTopFourBitsOnly",
-     Lines({Record(2, 0, {0x18, 0x00}), Record(0, 0x10, {7}), Eof}),
+     HexFile({Record(2, 0, {0x18, 0x00}), Record(0, 0x10, {7}), EndRecord}),
      {0x10000},
      {{0x10010, {7}}}},
     {"Segment1234CountsTopFourBitsOnly",
-     Lines({Record(2, 0, {0x12, 0x34}), Record(0, 0, {7}), Eof}),
+     HexFile({Record(2, 0, {0x12, 0x34}), Record(0, 0, {7}), EndRecord}),
      {0x10000},
      {{0x10000, {7}}}},
     {"Segment8000SignExtends",
-     Lines({Record(2, 0, {0x80, 0x00}), Record(0, 0x10, {7}), Eof}),
+     HexFile({Record(2, 0, {0x80, 0x00}), Record(0, 0x10, {7}), EndRecord}),
      {S(0xFFF80000)},
      {{0xFFF80010, {7}}}},
     {"SegmentF000WalksBeforeLowSegments",
-     Lines({Record(2, 0, {0x70, 0x00}), Record(0, 0, {1}), Record(2, 0, {0xF0, 0x00}),
-            Record(0, 0, {2}), Record(2, 0, {0x00, 0x00}), Record(0, 0, {3}), Eof}),
+     HexFile({Record(2, 0, {0x70, 0x00}), Record(0, 0, {1}), Record(2, 0, {0xF0, 0x00}),
+              Record(0, 0, {2}), Record(2, 0, {0x00, 0x00}), Record(0, 0, {3}), EndRecord}),
      {S(0xFFFF0000), 0, 0x70000},
      {{0x70000, {1}}, {0xFFFF0000, {2}}, {0, {3}}}},
     {"SegmentWithExtraDataBytes",
-     Lines({Record(2, 0, {0x20, 0x00, 0x55}), Record(0, 0, {7}), Eof}),
+     HexFile({Record(2, 0, {0x20, 0x00, 0x55}), Record(0, 0, {7}), EndRecord}),
      {0x20000},
      {{0x20000, {7}}}},
     {"Linear0012",
-     Lines({Record(4, 0, {0x00, 0x12}), Record(0, 0, {7}), Eof}),
+     HexFile({Record(4, 0, {0x00, 0x12}), Record(0, 0, {7}), EndRecord}),
      {0x120000},
      {{0x120000, {7}}}},
     {"Linear1234UsesSecondByteOnly",
-     Lines({Record(4, 0, {0x12, 0x34}), Record(0, 0, {7}), Eof}),
+     HexFile({Record(4, 0, {0x12, 0x34}), Record(0, 0, {7}), EndRecord}),
      {0x340000},
      {{0x340000, {7}}}},
     {"Linear0080SignExtends",
-     Lines({Record(4, 0, {0x00, 0x80}), Record(0, 0, {7}), Eof}),
+     HexFile({Record(4, 0, {0x00, 0x80}), Record(0, 0, {7}), EndRecord}),
      {S(0xFF800000)},
      {{0xFF800000, {7}}}},
     {"Linear00FFSignExtends",
-     Lines({Record(4, 0, {0x00, 0xFF}), Record(0, 0x1234, {7}), Eof}),
+     HexFile({Record(4, 0, {0x00, 0xFF}), Record(0, 0x1234, {7}), EndRecord}),
      {S(0xFFFF1200)},
      {{0xFFFF1234, {7}}}},
     {"UpperAddressHoldsUntilNextAddressRecord",
-     Lines({Record(4, 0, {0x00, 0x02}), Record(0, 0x10, {1}), Record(0, 0x120, {2}),
-            Record(2, 0, {0x00, 0x00}), Record(0, 0x30, {3}), Eof}),
+     HexFile({Record(4, 0, {0x00, 0x02}), Record(0, 0x10, {1}), Record(0, 0x120, {2}),
+              Record(2, 0, {0x00, 0x00}), Record(0, 0x30, {3}), EndRecord}),
      {0, 0x20000, 0x20100},
      {{0x20010, {1}}, {0x20120, {2}}, {0x30, {3}}}},
     {"LaterRecordReplacesOverlap",
-     Lines({Record(0, 0x10, {1, 2, 3, 4}), Record(0, 0x12, {9, 9}), Eof}),
+     HexFile({Record(0, 0x10, {1, 2, 3, 4}), Record(0, 0x12, {9, 9}), EndRecord}),
      {0},
      {{0x10, {1, 2, 3, 4}}, {0x12, {9, 9}}}},
     {"DescendingRecordsWalkAscending",
-     Lines({Record(0, 0x300, {3}), Record(0, 0x200, {2}), Record(0, 0x100, {1}),
-            Record(0, 0x250, {5}), Eof}),
+     HexFile({Record(0, 0x300, {3}), Record(0, 0x200, {2}), Record(0, 0x100, {1}),
+              Record(0, 0x250, {5}), EndRecord}),
      {0x100, 0x200, 0x300},
      {{0x100, {1}}, {0x200, {2}}, {0x250, {5}}, {0x300, {3}}}},
     // Fields convert as sscanf does: a blank after the colon is skipped and the count reads the
     // next two characters; a sign counts towards the width.
-    {"BlankAfterColonSpillsIntoNextField", Lines({": 0000001FF"}), {}, {}},
-    {"SignedCountField", Lines({":+1000000AB54", Eof}), {0}, {{0, {0xAB}}}},
+    {"BlankAfterColonSpillsIntoNextField", HexFile({": 0000001FF"}), {}, {}},
+    {"SignedCountField", HexFile({":+1000000AB54", EndRecord}), {0}, {{0, {0xAB}}}},
     // "-FFF" converts to -0xFFF; the record address keeps its 16 bits, 0xF001.
     {"SignedAddressFieldKeeps16Bits",
-     Lines({Record(4, 0, {0x00, 0x01}), ":01-FFF00AB64", Eof}),
+     HexFile({Record(4, 0, {0x00, 0x01}), ":01-FFF00AB64", EndRecord}),
      {0x1F000},
      {{0x1F001, {0xAB}}}},
 };
@@ -211,44 +209,45 @@ const std::string Data1 = Record(0, 0x10, {1, 2});
 const RejectedCase RejectedCases[] = {
     {"EmptyFile", "", 1, "no end-of-file record"},
     {"OnlyCarriageReturns", "\r\r", 1, "no end-of-file record"},
-    {"LastLineIsData", Lines({Data1}), 2, "no end-of-file record"},
+    {"LastLineIsData", HexFile({Data1}), 2, "no end-of-file record"},
     {"LastLineIsDataWithoutLineFeed", Data1, 2, "no end-of-file record"},
-    {"CtrlZBeforeEndOfFile", Data1 + "\n\x1A" + Eof + "\n", 2, "no end-of-file record"},
-    {"BlankLineBeforeEndOfFile", Lines({Data1, "", Eof}), 2, "blank line"},
-    {"BlankAfterChecksum", Lines({Eof + " "}), 1,
+    {"CtrlZBeforeEndOfFile", Data1 + "\n\x1A" + EndRecord + "\n", 2, "no end-of-file record"},
+    {"BlankLineBeforeEndOfFile", HexFile({Data1, "", EndRecord}), 2, "blank line"},
+    {"BlankAfterChecksum", HexFile({EndRecord + " "}), 1,
      "line has 12 characters, expected 11 for 0 data bytes"},
-    {"BlankBeforeColon", Lines({" " + Eof}), 1, "line does not start with ':'"},
-    {"OneCharacterLonger", Lines({Data1 + "0", Eof}), 1,
+    {"BlankBeforeColon", HexFile({" " + EndRecord}), 1, "line does not start with ':'"},
+    {"OneCharacterLonger", HexFile({Data1 + "0", EndRecord}), 1,
      "line has 16 characters, expected 15 for 2 data bytes"},
-    {"OneCharacterShorter", Lines({Data1.substr(0, 14), Eof}), 1,
+    {"OneCharacterShorter", HexFile({Data1.substr(0, 14), EndRecord}), 1,
      "line has 14 characters, expected 15 for 2 data bytes"},
-    {"CarriageReturnsAloneSeparateNothing", Record(0, 0, Sixteen) + "\r" + Eof + "\r", 1,
+    {"CarriageReturnsAloneSeparateNothing", Record(0, 0, Sixteen) + "\r" + EndRecord + "\r", 1,
      "line has 54 characters, expected 43 for 16 data bytes"},
-    {"LineOf255Characters", Lines({Record(0, 0, Counting(122)), Eof}), 1,
+    {"LineOf255Characters", HexFile({Record(0, 0, Counting(122)), EndRecord}), 1,
      "line longer than 254 characters"},
-    {"TooShort", Lines({":0000001FF"}), 1, "line has 10 characters, a record has at least 11"},
+    {"TooShort", HexFile({":0000001FF"}), 1, "line has 10 characters, a record has at least 11"},
     {"CtrlZInsideRecord",
      ":0000\x1A"
      "0001FF\n",
      1, "line has 5 characters, a record has at least 11"},
-    {"CountNotHex", Lines({":G0000001FF"}), 1, "byte count is not hexadecimal"},
-    {"AddressNotHex", Lines({":00X00001FF"}), 1, "address is not hexadecimal"},
-    {"TypeNotHex", Lines({":000000X1FF"}), 1, "record type is not hexadecimal"},
-    {"ChecksumNotHex", Lines({":00000001XF"}), 1, "checksum is not hexadecimal"},
-    {"DataByteNotHex", Lines({":01000000G0FF"}), 1,
+    {"CountNotHex", HexFile({":G0000001FF"}), 1, "byte count is not hexadecimal"},
+    {"AddressNotHex", HexFile({":00X00001FF"}), 1, "address is not hexadecimal"},
+    {"TypeNotHex", HexFile({":000000X1FF"}), 1, "record type is not hexadecimal"},
+    {"ChecksumNotHex", HexFile({":00000001XF"}), 1, "checksum is not hexadecimal"},
+    {"DataByteNotHex", HexFile({":01000000G0FF"}), 1,
      "characters 10 to 11 are not a hexadecimal byte"},
-    {"StartSegmentAddress", Lines({Data1, Record(3, 0, {0, 0, 0x12, 0x34}), Eof}), 2,
+    {"StartSegmentAddress", HexFile({Data1, Record(3, 0, {0, 0, 0x12, 0x34}), EndRecord}), 2,
      "record type 03 is not accepted"},
-    {"StartLinearAddress", Lines({Data1, Data1, Record(5, 0, {0, 0, 0x12, 0x34}), Eof}), 3,
+    {"StartLinearAddress", HexFile({Data1, Data1, Record(5, 0, {0, 0, 0x12, 0x34}), EndRecord}), 3,
      "record type 05 is not accepted"},
-    {"UnknownType", Lines({Record(0x10, 0, {}), Eof}), 1, "record type 10 is not accepted"},
-    {"WrongChecksum", Lines({":0200100001020C", Eof}), 1, "checksum is 0x0C, expected 0xEB"},
-    {"SignedChecksum", Lines({":00000001-1"}), 1, "checksum is 0xFFFFFFFF, expected 0xFF"},
-    {"SegmentWithoutData", Lines({Record(2, 0, {}), Eof}), 1,
+    {"UnknownType", HexFile({Record(0x10, 0, {}), EndRecord}), 1, "record type 10 is not accepted"},
+    {"WrongChecksum", HexFile({":0200100001020C", EndRecord}), 1,
+     "checksum is 0x0C, expected 0xEB"},
+    {"SignedChecksum", HexFile({":00000001-1"}), 1, "checksum is 0xFFFFFFFF, expected 0xFF"},
+    {"SegmentWithoutData", HexFile({Record(2, 0, {}), EndRecord}), 1,
      "extended segment address record without data"},
-    {"LinearWithoutData", Lines({Record(4, 0, {}), Eof}), 1,
+    {"LinearWithoutData", HexFile({Record(4, 0, {}), EndRecord}), 1,
      "extended linear address record with fewer than 2 data bytes"},
-    {"LinearWithOneByte", Lines({Record(4, 0, {0x01}), Eof}), 1,
+    {"LinearWithOneByte", HexFile({Record(4, 0, {0x01}), EndRecord}), 1,
      "extended linear address record with fewer than 2 data bytes"},
 };
 
@@ -286,7 +285,7 @@ TEST(LoadFromFile, ManyRecordsInAnyOrderAcrossReadChunks) {
             expected[(std::uint32_t{upper} << 16) + offset + static_cast<std::uint32_t>(k)] =
                 data[k];
     }
-    text += Eof + "\n";
+    text += EndRecord + "\n";
     ASSERT_GT(text.size(), 3u << 16);
 
     const TempHexFile file(text);
@@ -355,7 +354,8 @@ TEST(LoadFromFile, EndlessLineIsRefusedWithoutReadingOn) {
 }
 
 TEST(LoadFromFile, FailedReadKeepsBlocksStoredBefore) {
-    const TempHexFile file(Lines({Record(0, 0x100, {1}), Record(0, 0x300, {2}), "junk", Eof}));
+    const TempHexFile file(
+        HexFile({Record(0, 0x100, {1}), Record(0, 0x300, {2}), "junk", EndRecord}));
     TIntelHexFile image;
     EXPECT_THROW(image.LoadFromFile(file.Path()), TIntelHexFileError);
     EXPECT_EQ(WalkAddresses(image), (std::vector<std::int32_t>{0x100, 0x300}));
@@ -363,7 +363,7 @@ TEST(LoadFromFile, FailedReadKeepsBlocksStoredBefore) {
 
 // A block the file never supplied reads as erased flash and joins the walk.
 TEST(LoadFromFile, UnsuppliedBlockFromGetRecordJoinsWalk) {
-    const TempHexFile file(Lines({Record(0, 0x100, {1}), Record(0, 0x300, {3}), Eof}));
+    const TempHexFile file(HexFile({Record(0, 0x100, {1}), Record(0, 0x300, {3}), EndRecord}));
     TIntelHexFile image;
     image.LoadFromFile(file.Path());
     const IntelRecord* block = image.Records.GetRecord(0x2A5);

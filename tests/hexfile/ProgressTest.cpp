@@ -1,6 +1,7 @@
 // The reader's one progress report, and the cancel request it lets through.
 #include "hexfile/TIntelHexFile.h"
 #include "tests/hexfile/HexTestSupport.h"
+#include "tests/support/HexText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ THexProgressEvent Recorder(std::vector<Report>& Reports, bool Cancel) {
 }
 
 TEST(LoadFromFile, ReportsReadingBeforeTheRead) {
-    const TempHexFile file(Record(0, 0x10, {1}) + "\n:00000001FF\n");
+    const TempHexFile file(HexFile({Record(0, 0x10, {1}), EndRecord}));
     std::vector<Report> reports;
     TIntelHexFile image;
     image.OnProgress = Recorder(reports, false);
@@ -51,7 +52,7 @@ TEST(LoadFromFile, CancelOnReadingStopsBeforeOpening) {
 }
 
 TEST(LoadFromFile, WithoutHandlerReadsSilently) {
-    const TempHexFile file(Record(0, 0x10, {1}) + "\n:00000001FF\n");
+    const TempHexFile file(HexFile({Record(0, 0x10, {1}), EndRecord}));
     TIntelHexFile image;
     EXPECT_EQ(image.LoadFromFile(file.Path()), 0);
     EXPECT_EQ(WalkAddresses(image), std::vector<std::int32_t>{0});

@@ -1,12 +1,12 @@
 #include "tests/panelsim/BootedPanel.h"
 #include "tests/panelsim/PanelClient.h"
-#include "tests/panelsim/SimProcess.h"
+#include "tests/support/PanelSimProcess.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
 
 TEST(PanelBoot, AnswersWakeTakesLoadersAndIsReadyAfterTheEraseTime) {
-    SimProcess sim({"--erase-ms", "400"});
+    PanelSimProcess sim({"--erase-ms", "400"});
     PanelClient client(sim.Device());
 
     // Bytes before the wake-up are not the wake-up.
@@ -34,7 +34,7 @@ TEST(PanelBoot, AnswersWakeTakesLoadersAndIsReadyAfterTheEraseTime) {
 }
 
 TEST(PanelBoot, NoWakeNeverAnswersAndEndsWhenThePcGivesUp) {
-    SimProcess sim({"--no-wake"});
+    PanelSimProcess sim({"--no-wake"});
     PanelClient client(sim.Device());
     for (int attempt = 0; attempt < 2; ++attempt) {
         client.Write({0x00});

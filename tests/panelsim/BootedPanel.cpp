@@ -4,18 +4,15 @@
 
 namespace {
 
-std::vector<std::string> WithTestDefaults(std::vector<std::string> Options,
-                                          const std::string& FlashFile) {
-    Options.insert(Options.end(),
-                   {"--erase-ms", std::to_string(TestEraseMs), "--flash-out", FlashFile});
+std::vector<std::string> WithTestErase(std::vector<std::string> Options) {
+    Options.insert(Options.end(), {"--erase-ms", std::to_string(TestEraseMs)});
     return Options;
 }
 
 } // namespace
 
 BootedPanel::BootedPanel(const std::vector<std::string>& Options)
-    : FlashFile(Folder.Path("flash.hex")), Sim(WithTestDefaults(Options, FlashFile)),
-      Client(Sim.Device()) {
+    : Sim(WithTestErase(Options)), Client(Sim.Device()) {
     Client.Boot(TestEraseMs);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/panelsim/PanelClient.h"
-#include "tests/panelsim/SimProcess.h"
+#include "tests/support/PanelSimProcess.h"
 
 #include <cstdint>
 #include <map>
@@ -11,14 +11,12 @@
 // Erase time of the test panels: short, the simulator's own setting, not a PC time-out.
 constexpr int TestEraseMs = 50;
 
-// A simulator started with Options plus a short erase and a flash-out file, and a client that
-// has taken it through the boot stages.
+// A simulator started with Options plus a short erase, and a client that has taken it through
+// the boot stages.
 struct BootedPanel {
     explicit BootedPanel(const std::vector<std::string>& Options = {});
 
-    TempFolder Folder;
-    std::string FlashFile;
-    SimProcess Sim;
+    PanelSimProcess Sim;
     PanelClient Client;
 };
 

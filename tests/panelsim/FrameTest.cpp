@@ -33,13 +33,13 @@ TEST(PanelFrames, WritesVerifiesAndResetsWithAlternatingAcknowledgements) {
     exchange(ResetPayload());
 
     ASSERT_EQ(panel.Sim.WaitExit(3000), std::optional<int>(0)) << panel.Sim.Log();
-    const std::map<std::uint32_t, Block> flash = ReadFlashFile(panel.FlashFile);
+    const std::map<std::uint32_t, Block> flash = ReadFlashFile(panel.Sim.FlashFile());
     ASSERT_EQ(flash.size(), blocks.size()) << "only the written blocks";
     for (const Written& block : blocks) {
         ASSERT_TRUE(flash.count(block.Address)) << std::hex << block.Address;
         EXPECT_EQ(flash.at(block.Address), block.Data) << std::hex << block.Address;
     }
-    const std::string check = "srec_cat '" + panel.FlashFile + "' -intel -o /dev/null";
+    const std::string check = "srec_cat '" + panel.Sim.FlashFile() + "' -intel -o /dev/null";
     if (std::system("command -v srec_cat >/dev/null") == 0) {
         EXPECT_EQ(std::system(check.c_str()), 0) << "srec_cat refuses the flash file";
     }

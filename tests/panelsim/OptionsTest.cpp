@@ -1,9 +1,9 @@
-#include "tests/panelsim/SimProcess.h"
+#include "tests/support/PanelSimProcess.h"
 
 #include <gtest/gtest.h>
 
 TEST(PanelOptions, HelpDescribesTheFaultSyntax) {
-    const SimRun run = RunSimulator({"--help"});
+    const ChildResult run = RunPanelSim({"--help"});
     EXPECT_EQ(run.Status, 0);
     for (const char* text : {"Usage: pyxalis-panel-sim", "--nak CODE@N[xK]", "--silent N[xK]",
                              "--wrong-ack N[xK]", "--stop-after N", "--seed S"})
@@ -11,7 +11,7 @@ TEST(PanelOptions, HelpDescribesTheFaultSyntax) {
 }
 
 TEST(PanelOptions, VersionNamesTheProgram) {
-    const SimRun run = RunSimulator({"--version"});
+    const ChildResult run = RunPanelSim({"--version"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out.rfind("pyxalis-panel-sim ", 0), 0u) << run.Out;
 }
@@ -40,7 +40,7 @@ TEST(PanelOptions, BadCommandLinesExitWithUsage) {
     };
     for (const std::vector<std::string>& line : lines) {
         SCOPED_TRACE(line.front() + (line.size() > 1 ? " " + line[1] : ""));
-        const SimRun run = RunSimulator(line);
+        const ChildResult run = RunPanelSim(line);
         EXPECT_EQ(run.Status, 2);
         EXPECT_EQ(run.Out, "") << "no device for a bad command line";
         EXPECT_NE(run.Err.find("Usage: pyxalis-panel-sim"), std::string::npos) << run.Err;

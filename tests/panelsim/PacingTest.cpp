@@ -20,7 +20,7 @@ TEST(PanelPacing, AnswersNoEarlierThanARealLineAllows) {
 }
 
 TEST(PanelPacing, BootTrafficTakesLineTime) {
-    SimProcess sim({"--baud", "9600", "--erase-ms", "100"});
+    PanelSimProcess sim({"--baud", "9600", "--erase-ms", "100"});
     PanelClient client(sim.Device());
     const Clock::time_point start = Clock::now();
     client.Boot(100);

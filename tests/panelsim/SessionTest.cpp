@@ -1,6 +1,6 @@
 #include "tests/panelsim/BootedPanel.h"
 #include "tests/panelsim/PanelClient.h"
-#include "tests/panelsim/SimProcess.h"
+#include "tests/support/PanelSimProcess.h"
 
 #include <csignal>
 #include <filesystem>
@@ -16,11 +16,12 @@ TEST(PanelSession, HangUpAfterTalkingEndsTheSessionAndWritesTheFlash) {
     ASSERT_EQ(panel.Client.Exchange(0x02, WritePayload(0x7700, data)), Bytes{0x06});
     panel.Client.Close();
     ASSERT_EQ(panel.Sim.WaitExit(3000), std::optional<int>(0)) << panel.Sim.Log();
-    EXPECT_EQ(ReadFlashFile(panel.FlashFile), (std::map<std::uint32_t, Block>{{0x7700, data}}));
+    EXPECT_EQ(ReadFlashFile(panel.Sim.FlashFile()),
+              (std::map<std::uint32_t, Block>{{0x7700, data}}));
 }
 
 TEST(PanelSession, OpeningAndClosingWithoutTalkingKeepsWaiting) {
-    SimProcess sim({"--erase-ms", "50"});
+    PanelSimProcess sim({"--erase-ms", "50"});
     PanelClient(sim.Device()).Close();
     EXPECT_EQ(sim.WaitExit(500), std::nullopt);
     // Nobody holds the device now; a client that comes later is served.
@@ -38,15 +39,13 @@ TEST(PanelSession, StopSignalsEndGracefullyAndWriteTheFlash) {
         ASSERT_EQ(panel.Client.Exchange(0x02, WritePayload(0xABCD00, data)), Bytes{0x06});
         panel.Sim.Signal(signal);
         ASSERT_EQ(panel.Sim.WaitExit(3000), std::optional<int>(0)) << panel.Sim.Log();
-        EXPECT_EQ(ReadFlashFile(panel.FlashFile),
+        EXPECT_EQ(ReadFlashFile(panel.Sim.FlashFile()),
                   (std::map<std::uint32_t, Block>{{0xABCD00, data}}));
     }
 }
 
 TEST(PanelSession, LoopServesOneDownloadAfterAnother) {
-    TempFolder folder;
-    const std::string flash = folder.Path("flash.hex");
-    SimProcess sim({"--loop", "--erase-ms", "50", "--flash-out", flash});
+    PanelSimProcess sim({"--loop", "--erase-ms", "50"});
     const Block first = TestBlock(11);
     const Block second = TestBlock(12);
     {
@@ -73,7 +72,7 @@ TEST(PanelSession, LoopServesOneDownloadAfterAnother) {
     sim.Signal(SIGTERM);
     ASSERT_EQ(sim.WaitExit(3000), std::optional<int>(0)) << sim.Log();
     // Each download erased the flash: only the last one's block is in it.
-    EXPECT_EQ(ReadFlashFile(flash), (std::map<std::uint32_t, Block>{{0x2000, second}}));
+    EXPECT_EQ(ReadFlashFile(sim.FlashFile()), (std::map<std::uint32_t, Block>{{0x2000, second}}));
 }
 
 TEST(PanelSession, LinkPointsAtTheDeviceUntilTheEnd) {
@@ -81,7 +80,7 @@ TEST(PanelSession, LinkPointsAtTheDeviceUntilTheEnd) {
     const std::string link = folder.Path("panel");
     fs::create_symlink("/nonexistent", link); // an old link is replaced
     {
-        SimProcess sim({"--link", link});
+        PanelSimProcess sim({"--link", link});
         EXPECT_EQ(fs::read_symlink(link), fs::path(sim.Device()));
         PanelClient client(link);
         client.Write({0x00});
@@ -96,7 +95,7 @@ TEST(PanelSession, LinkNeverReplacesAnythingButALink) {
     TempFolder folder;
     const std::string path = folder.Path("important");
     std::ofstream(path) << "keep me";
-    const SimRun run = RunSimulator({"--link", path});
+    const ChildResult run = RunPanelSim({"--link", path});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find("not a symbolic link"), std::string::npos) << run.Err;
@@ -104,7 +103,7 @@ TEST(PanelSession, LinkNeverReplacesAnythingButALink) {
 }
 
 TEST(PanelSession, FlashFileThatCannotBeWrittenFailsTheRun) {
-    SimProcess sim({"--erase-ms", "50", "--flash-out", "/nonexistent/folder/flash.hex"});
+    PanelSimProcess sim({"--erase-ms", "50", "--flash-out", "/nonexistent/folder/flash.hex"});
     PanelClient client(sim.Device());
     client.Boot(50);
     EXPECT_EQ(client.Exchange(0x02, ResetPayload()), Bytes{0x06});

@@ -2,9 +2,9 @@
 
 #include "settings/SettingsError.h"
 #include "tests/settings/StoreFiles.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QFile>
-#include <QProcess>
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
@@ -155,8 +155,8 @@ TEST_F(SettingsStoreTest, ValuesWrittenByAnotherInstanceAreSeenAtOnce) {
     EXPECT_FALSE(store.GetReset());
 }
 
-int RunWriter(const QString& What, const QString& Text) {
-    return QProcess::execute(QStringLiteral(SETTINGS_WRITER), {What, Text});
+ChildResult RunWriter(const std::string& What, const std::string& Text) {
+    return RunChild(SETTINGS_WRITER, {What, Text});
 }
 
 TEST_F(SettingsStoreTest, ValuesWrittenByAnotherProcessAreSeenAtOnce) {
@@ -164,10 +164,12 @@ TEST_F(SettingsStoreTest, ValuesWrittenByAnotherProcessAreSeenAtOnce) {
     ASSERT_EQ(store.GetComPort(), 3);
     // Every change alters the file's length, so none can pass for the version read before.
     for (const std::int32_t port : {12, 100, 7}) {
-        ASSERT_EQ(RunWriter("ComPort", QString::number(port)), 0);
+        const ChildResult run = RunWriter("ComPort", std::to_string(port));
+        ASSERT_EQ(run.Status, 0) << run.Err;
         EXPECT_EQ(store.GetComPort(), port);
     }
-    ASSERT_EQ(RunWriter("DefaultFile", QString::fromUtf8("/home/jürgen/fw.hex")), 0);
+    const ChildResult run = RunWriter("DefaultFile", "/home/jürgen/fw.hex");
+    ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(store.GetDefaultFile(), "/home/jürgen/fw.hex");
 }
 

@@ -1,4 +1,4 @@
-#include "tests/cli/HexText.h"
+#include "tests/support/HexText.h"
 
 std::string Hex(std::uint32_t Value, int Digits) {
     static const char digits[] = "0123456789ABCDEF";
@@ -8,7 +8,7 @@ std::string Hex(std::uint32_t Value, int Digits) {
     return text;
 }
 
-std::string HexRecord(int Type, unsigned Address, const std::vector<std::uint8_t>& Data) {
+std::string Record(int Type, unsigned Address, const std::vector<std::uint8_t>& Data) {
     std::vector<std::uint8_t> bytes{
         static_cast<std::uint8_t>(Data.size()), static_cast<std::uint8_t>(Address >> 8),
         static_cast<std::uint8_t>(Address), static_cast<std::uint8_t>(Type)};
@@ -23,40 +23,23 @@ std::string HexRecord(int Type, unsigned Address, const std::vector<std::uint8_t
 }
 
 std::string DataRecord(unsigned Address, const std::vector<std::uint8_t>& Data) {
-    return HexRecord(0, Address, Data);
+    return Record(0, Address, Data);
 }
 
 std::string UpperAddressRecord(unsigned Upper) {
-    return HexRecord(4, 0,
-                     {static_cast<std::uint8_t>(Upper >> 8), static_cast<std::uint8_t>(Upper)});
+    return Record(4, 0, {static_cast<std::uint8_t>(Upper >> 8), static_cast<std::uint8_t>(Upper)});
 }
 
-std::string HexFile(const std::vector<std::string>& Lines) {
+std::string HexFile(const std::vector<std::string>& Lines, const std::string& End) {
     std::string text;
     for (const std::string& line : Lines)
-        text += line + "\n";
+        text += line + End;
     return text;
 }
 
-Block ErasedBlock() {
-    Block block;
-    block.fill(0xFF);
-    return block;
-}
-
-std::string BlockLine(std::uint32_t Address, const Block& Data) {
-    std::string line = Hex(Address, 8) + " ";
-    for (const std::uint8_t byte : Data)
-        line += Hex(byte, 2);
-    return line;
-}
-
-std::uint16_t CrcX25(const std::uint8_t* Bytes, std::size_t Count) {
-    unsigned crc = 0xFFFF;
-    for (std::size_t i = 0; i < Count; ++i) {
-        crc ^= Bytes[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? (crc >> 1) ^ 0x8408 : crc >> 1;
-    }
-    return static_cast<std::uint16_t>(~crc & 0xFFFF);
+std::vector<std::uint8_t> Counting(int Count, std::uint8_t First) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < Count; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(First + i));
+    return bytes;
 }

@@ -1,9 +1,7 @@
-#include "tests/engine/ScriptedPanel.h"
+#include "tests/support/ScriptedPanel.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -25,44 +23,28 @@ int PayloadLength(std::uint8_t command) {
 
 } // namespace
 
-ScriptedPanel::ScriptedPanel() {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-        throw std::runtime_error("cannot create a pseudo-terminal");
-    slavePath = ptsname(master);
-    // Holding the slave open keeps the master from reporting hang-ups between link openings.
-    slaveKeeper = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
-    termios raw = {};
-    tcgetattr(slaveKeeper, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slaveKeeper, TCSANOW, &raw);
-    notifier = std::make_unique<QSocketNotifier>(master, QSocketNotifier::Read);
+ScriptedPanel::ScriptedPanel()
+    : notifier(std::make_unique<QSocketNotifier>(terminal.MasterFd(), QSocketNotifier::Read)) {
     QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
-}
-
-ScriptedPanel::~ScriptedPanel() {
-    notifier.reset();
-    close(slaveKeeper);
-    close(master);
 }
 
 void ScriptedPanel::OnReadable() {
     std::uint8_t buffer[1024];
     for (;;) {
-        const ssize_t n = read(master, buffer, sizeof buffer);
+        const ssize_t n = read(terminal.MasterFd(), buffer, sizeof buffer);
         if (n <= 0)
             break;
         const bool first = Received.empty();
         Received.insert(Received.end(), buffer, buffer + n);
         if (first && !ParseFrames && !WakeAnswer.empty())
-            (void)!write(master, WakeAnswer.data(), WakeAnswer.size());
+            (void)!write(terminal.MasterFd(), WakeAnswer.data(), WakeAnswer.size());
     }
     if (ParseFrames)
         Parse();
 }
 
 void ScriptedPanel::Drain(int QuietMs) {
-    pollfd p{master, POLLIN, 0};
+    pollfd p{terminal.MasterFd(), POLLIN, 0};
     while (poll(&p, 1, QuietMs) > 0 && (p.revents & POLLIN))
         OnReadable();
 }
@@ -70,7 +52,7 @@ void ScriptedPanel::Drain(int QuietMs) {
 void ScriptedPanel::Parse() {
     const auto reply = [this](const std::vector<std::uint8_t>& bytes) {
         if (!bytes.empty())
-            (void)!write(master, bytes.data(), bytes.size());
+            (void)!write(terminal.MasterFd(), bytes.data(), bytes.size());
     };
     while (parsed < Received.size()) {
         const std::uint8_t first = Received[parsed];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/PseudoTerminal.h"
+
 #include <QSocketNotifier>
 #include <cstdint>
 #include <deque>
@@ -19,9 +21,8 @@ public:
     };
 
     ScriptedPanel();
-    ~ScriptedPanel();
 
-    std::string DevicePath() const { return slavePath; }
+    std::string DevicePath() const { return terminal.SlavePath(); }
 
     // Takes in what is still on its way (bytes written after the last event dispatch), waiting
     // until the line has been quiet for QuietMs.
@@ -42,9 +43,7 @@ private:
     void OnReadable();
     void Parse();
 
-    int master = -1;
-    int slaveKeeper = -1;
-    std::string slavePath;
+    PseudoTerminal terminal;
     std::unique_ptr<QSocketNotifier> notifier;
     std::size_t parsed = 0;
 };

@@ -1,5 +1,6 @@
-#include "tests/cli/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
+#include "tests/support/Descriptor.h"
 #include "tests/support/PseudoTerminal.h"
 
 #include <cerrno>
@@ -11,35 +12,12 @@
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
-
-// Descriptors closed on every way out.
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int Fd) : fd(Fd) {}
-    ~Descriptor() { Close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return fd; }
-    void Reset(int Fd) {
-        Close();
-        fd = Fd;
-    }
-    void Close() {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-
-private:
-    int fd = -1;
-};
 
 void MakePipe(Descriptor& Read, Descriptor& Write) {
     int ends[2];
@@ -80,11 +58,16 @@ bool Drain(int Fd, std::string& Into) {
     return count < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
+// The exit status of a child that waitpid reported: its exit code, or 128 + the signal that
+// ended it.
+int DecodeWaitStatus(int Raw) {
+    return WIFEXITED(Raw) ? WEXITSTATUS(Raw) : 128 + WTERMSIG(Raw);
+}
+
 } // namespace
 
-pid_t SpawnChild(const std::string& Program, const std::vector<std::string>& Arguments,
-                 const std::vector<std::pair<std::string, std::string>>& Environment, int OutFd,
-                 int ErrFd) {
+ChildProcess::ChildProcess(const std::string& Program, const std::vector<std::string>& Arguments,
+                           int OutFd, int ErrFd, const ChildEnvironment& Environment) {
     // Everything the child needs is built before fork: only async-signal-safe calls after it.
     std::vector<std::string> words{Program};
     words.insert(words.end(), Arguments.begin(), Arguments.end());
@@ -109,7 +92,7 @@ pid_t SpawnChild(const std::string& Program, const std::vector<std::string>& Arg
         envp.push_back(setting.data());
     envp.push_back(nullptr);
 
-    const pid_t pid = fork();
+    pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -117,18 +100,51 @@ pid_t SpawnChild(const std::string& Program, const std::vector<std::string>& Arg
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         signal(SIGINT, SIG_DFL);
-        const int in = ::open("/dev/null", O_RDONLY);
+        const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (in < 0 || dup2(in, STDIN_FILENO) < 0 || dup2(OutFd, STDOUT_FILENO) < 0 ||
             dup2(ErrFd, STDERR_FILENO) < 0)
             _exit(127);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    return pid;
 }
 
-int DecodeWaitStatus(int Raw) {
-    return WIFEXITED(Raw) ? WEXITSTATUS(Raw) : 128 + WTERMSIG(Raw);
+ChildProcess::~ChildProcess() {
+    if (!status) {
+        kill(pid, SIGKILL);
+        Wait();
+    }
+}
+
+void ChildProcess::Signal(int Number) const {
+    if (!status)
+        kill(pid, Number);
+}
+
+std::optional<int> ChildProcess::WaitExit(int TimeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (!status) {
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid)
+            status = DecodeWaitStatus(raw);
+        else if (std::chrono::steady_clock::now() >= end)
+            break;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status;
+}
+
+int ChildProcess::Wait() {
+    while (!status) {
+        int raw = 0;
+        const pid_t done = waitpid(pid, &raw, 0);
+        if (done == pid)
+            status = DecodeWaitStatus(raw);
+        else if (done < 0 && errno != EINTR)
+            status = -1;
+    }
+    return *status;
 }
 
 ChildResult RunChild(const std::string& Program, const std::vector<std::string>& Arguments,
@@ -146,8 +162,7 @@ ChildResult RunChild(const std::string& Program, const std::vector<std::string>&
     MakePipe(errRead, errWrite);
 
     ChildResult result;
-    const pid_t pid =
-        SpawnChild(Program, Arguments, Options.Environment, outWrite.Get(), errWrite.Get());
+    ChildProcess child(Program, Arguments, outWrite.Get(), errWrite.Get(), Options.Environment);
     // Only the child holds the writing ends now, so the reading ends see its end.
     outWrite.Close();
     errWrite.Close();
@@ -161,7 +176,7 @@ ChildResult RunChild(const std::string& Program, const std::vector<std::string>&
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 && !result.TimedOut) {
-            kill(pid, SIGKILL);
+            child.Signal(SIGKILL);
             result.TimedOut = true;
         }
         pollfd watch[2] = {{outOpen ? outRead.Get() : -1, POLLIN, 0},
@@ -176,11 +191,9 @@ ChildResult RunChild(const std::string& Program, const std::vector<std::string>&
         for (std::size_t end; (end = result.Out.find('\n', lineStart)) != std::string::npos;
              lineStart = end + 1) {
             if (Options.OnLine)
-                Options.OnLine(result.Out.substr(lineStart, end - lineStart), pid);
+                Options.OnLine(result.Out.substr(lineStart, end - lineStart), child.Pid());
         }
     }
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    result.Status = DecodeWaitStatus(raw);
+    result.Status = child.Wait();
     return result;
 }
