@@ -3,4 +3,9 @@
 function(pyxalis_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wconversion
                                              -Wold-style-cast -Werror)
+    if(PYXALIS_SANITIZE)
+        # The sanitizers' instrumentation makes GCC see uninitialised values in the standard
+        # library's own code (std::regex, std::function) where there are none.
+        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
 endfunction()
