@@ -89,7 +89,7 @@ TEST_P(UncompressedClip, ReadsEveryFrameAsStored) {
     EXPECT_EQ(PixelsOf(Clip.Frame(1)), Pictures[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, UncompressedClip,
+INSTANTIATE_TEST_SUITE_P(AviClip, UncompressedClip,
                          ::testing::Values(FormatCase{"Palette8", 8, false},
                                            FormatCase{"Palette8TopDown", 8, true},
                                            FormatCase{"Rgb24", 24, false},
@@ -226,7 +226,7 @@ TEST_P(DamagedClip, IsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Clips, DamagedClip,
+    AviClip, DamagedClip,
     ::testing::Values(
         DamageCase{"Empty", [] { return QByteArray(); }, "not an AVI file"},
         DamageCase{"WaveFile",
