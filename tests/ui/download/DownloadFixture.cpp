@@ -1,0 +1,66 @@
+#include "tests/ui/download/DownloadFixture.h"
+
+#include "hexfile/TIntelHexFile.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QVBoxLayout>
+
+DownloadFixture::DownloadFixture()
+    : MessageBar(new TStatusBar(QStringLiteral("Message:"), &MainWindow)),
+      StatusLine(new TStatusBar(QStringLiteral("Status:"), &MainWindow)) {
+    PreviousDisplay =
+        SetErrorDisplay([this](const QString& Text, const QString&) { Errors << Text; });
+    PreviousBeep = SetSimpleBeep([this] { ++Beeps; });
+    SettingsStore Store;
+    Store.SetDetectUSB(true);
+    Store.SetReset(false);
+
+    auto* Layout = new QVBoxLayout(&MainWindow);
+    Layout->addStretch();
+    Layout->addWidget(MessageBar);
+    Layout->addWidget(StatusLine);
+    MainWindow.setGeometry(200, 150, 335, 358);
+    MainWindow.show();
+    MainWindow.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&MainWindow));
+}
+
+DownloadFixture::~DownloadFixture() {
+    SetErrorDisplay(std::move(PreviousDisplay));
+    SetSimpleBeep(std::move(PreviousBeep));
+}
+
+int DownloadFixture::Download(const QString& AppFileName, const std::string& Device) {
+    if (!Link) {
+        Link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
+        Link->SetComDevice(QString::fromStdString(Device));
+        Link->Open();
+    }
+    return Module.Download(AppFileName, *Link, *MessageBar, *StatusLine);
+}
+
+Blocks BlocksOf(const std::string& Path) {
+    TIntelHexFile Image;
+    Image.LoadFromFile(Path);
+    Blocks Found;
+    for (const IntelRecord* Block = Image.Records.GetFirst(); Block; Block = Block->GetNext())
+        Found.emplace_back(Block->Address,
+                           std::vector<std::uint8_t>(Block->Data.begin(), Block->Data.end()));
+    return Found;
+}
+
+void ReplaceSettingsFile(const QByteArray& Text) {
+    const QString Folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Corvane";
+    const QString Path = Folder + "/Pyxalis AppLoader.conf";
+    // Qt trusts its copy of the file while size and time stamp look unchanged: one read with
+    // the file gone makes it read the new one.
+    QFile::remove(Path);
+    SettingsStore().GetComPort();
+    QDir().mkpath(Folder);
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    ASSERT_EQ(File.write(Text), Text.size());
+}

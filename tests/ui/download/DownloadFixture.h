@@ -1,0 +1,53 @@
+#pragma once
+
+#include "link/CSerial.h"
+#include "tests/ui/download/DownloadWatch.h"
+#include "ui/common/ErrorDisplay.h"
+#include "ui/common/TStatusBar.h"
+#include "ui/download/SimpleBeep.h"
+#include "ui/download/TDownloadModule.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+inline const QString Examples = QStringLiteral(PYXALIS_EXAMPLES);
+inline const QString SampleApp = Examples + "/sample-app.hex";
+
+// A stand-in main window, shown and active, with the two status bars, and the download module
+// as the program has it. The application's error display and the beep are recorded instead of
+// shown and sounded. Settings start from "Detect USB" on and "Reset" off.
+class DownloadFixture : public ::testing::Test {
+protected:
+    DownloadFixture();
+    ~DownloadFixture() override;
+
+    // Opens a serial link on Device and downloads AppFileName over it; the link stays open.
+    int Download(const QString& AppFileName, const std::string& Device);
+
+    QWidget MainWindow;
+    TStatusBar* MessageBar;
+    TStatusBar* StatusLine;
+    TDownloadModule Module;
+    DownloadWatch Watch;
+    std::unique_ptr<CSerial> Link;
+
+    QStringList Errors; // texts shown by the application's error display
+    int Beeps = 0;
+
+private:
+    ErrorDisplayFunction PreviousDisplay;
+    BeepFunction PreviousBeep;
+};
+
+// The blocks of an Intel HEX file as (address, data) pairs.
+using Blocks = std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>>;
+Blocks BlocksOf(const std::string& Path);
+
+// Replaces the settings file by Text, so that the next read of the store sees it.
+void ReplaceSettingsFile(const QByteArray& Text);

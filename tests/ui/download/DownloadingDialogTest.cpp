@@ -1,0 +1,144 @@
+#include "ui/animation/TAnimate.h"
+#include "ui/common/ErrorDisplay.h"
+#include "ui/download/TDownloading.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The dialog on its own, with the clip beside the test program.
+class DownloadingDialog : public ::testing::Test {
+protected:
+    DownloadingDialog()
+        : Previous(
+              SetErrorDisplay([this](const QString& Text, const QString&) { Errors << Text; })) {}
+    ~DownloadingDialog() override { SetErrorDisplay(std::move(Previous)); }
+
+    ErrorDisplayFunction Previous;
+    QStringList Errors;
+};
+
+struct Placement {
+    const char* Name;
+    QRect Geometry;
+};
+
+TEST_F(DownloadingDialog, FormIsBuiltFromItsLayout) {
+    TDownloading Dialog;
+
+    EXPECT_EQ(Dialog.objectName(), "Downloading");
+    EXPECT_EQ(Dialog.windowTitle(), "Downloading...");
+    EXPECT_EQ(Dialog.minimumSize(), QSize(396, 146));
+    EXPECT_EQ(Dialog.maximumSize(), QSize(396, 146));
+    EXPECT_EQ(Dialog.font().pixelSize(), 11);
+    EXPECT_EQ(Dialog.palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_TRUE(Dialog.windowIcon().availableSizes().contains(QSize(32, 32)));
+    // The animation takes the size of the clip's frames, 260 x 70.
+    const Placement Components[] = {{"Animate", QRect(24, 8, 260, 70)},
+                                    {"ProgressBar", QRect(24, 104, 257, 25)},
+                                    {"Cansel", QRect(304, 104, 75, 25)}};
+    for (const Placement& Component : Components) {
+        const auto* Widget = Dialog.findChild<QWidget*>(Component.Name);
+        ASSERT_NE(Widget, nullptr) << Component.Name;
+        EXPECT_EQ(Widget->geometry(), Component.Geometry) << Component.Name;
+        EXPECT_FALSE(Widget->accessibleName().isEmpty()) << Component.Name;
+    }
+    EXPECT_EQ(Dialog.findChild<QLabel*>("InfoText"), Dialog.InfoText);
+    EXPECT_EQ(Dialog.InfoText->pos(), QPoint(27, 80));
+    EXPECT_EQ(Dialog.InfoText->height(), 13);
+    EXPECT_TRUE(Dialog.InfoText->text().isEmpty());
+    EXPECT_FALSE(Dialog.InfoText->accessibleName().isEmpty());
+    EXPECT_EQ(Dialog.Animate->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(Dialog.ProgressBar->minimum(), 0);
+    EXPECT_EQ(Dialog.ProgressBar->maximum(), 100);
+    EXPECT_EQ(Dialog.ProgressBar->value(), 0);
+    EXPECT_EQ(Dialog.Cansel->text(), "Cancel");
+    EXPECT_EQ(Dialog.Cansel->accessibleName(), "Cancel");
+    EXPECT_EQ(Dialog.CancelRequest(), 0);
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(DownloadingDialog, TabGoesFromTheProgressBarToCancel) {
+    TDownloading Dialog;
+    std::vector<QWidget*> Chain;
+    for (QWidget* Next = Dialog.nextInFocusChain(); Next != &Dialog;
+         Next = Next->nextInFocusChain())
+        Chain.push_back(Next);
+    const auto Bar = std::find(Chain.begin(), Chain.end(), Dialog.ProgressBar);
+    const auto Cancel = std::find(Chain.begin(), Chain.end(), Dialog.Cansel);
+    ASSERT_NE(Bar, Chain.end());
+    EXPECT_EQ(Bar + 1, Cancel);
+}
+
+TEST_F(DownloadingDialog, AnimationPlaysFromShowToHide) {
+    TDownloading Dialog;
+    EXPECT_TRUE(Dialog.Animate->IsOpen());
+    EXPECT_FALSE(Dialog.Animate->Active());
+
+    Dialog.ShowOver(nullptr);
+    EXPECT_TRUE(Dialog.Animate->Active());
+    const quint64 AtShow = Dialog.Animate->FramesShown();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dialog.Animate->FramesShown() > AtShow + 2; }));
+
+    Dialog.CloseAtEnd();
+    EXPECT_FALSE(Dialog.isVisible());
+    EXPECT_FALSE(Dialog.Animate->Active());
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+TEST_F(DownloadingDialog, LongTextIsCutOffAtTheRightEdge) {
+    TDownloading Dialog;
+    Dialog.ShowOver(nullptr);
+    const QString Text = "Reading /home/service/" + QString(200, 'x') + "/application.hex";
+
+    Dialog.SetInfoText(Text);
+
+    EXPECT_EQ(Dialog.size(), QSize(396, 146));
+    EXPECT_EQ(Dialog.InfoText->text(), Text);
+    EXPECT_EQ(Dialog.InfoText->pos(), QPoint(27, 80));
+    EXPECT_GT(Dialog.InfoText->width(), 396);
+    EXPECT_EQ(Dialog.InfoText->visibleRegion().boundingRect().right(), 396 - 27 - 1);
+
+    Dialog.SetInfoText("Verifying application");
+    EXPECT_LT(Dialog.InfoText->width(), 396 - 27);
+}
+
+TEST_F(DownloadingDialog, ClicksOnCancelMakeOneRequest) {
+    TDownloading Dialog;
+    Dialog.ShowOver(nullptr);
+    EXPECT_FALSE(Dialog.TakeCancelRequest());
+
+    for (int Click = 0; Click < 3; ++Click)
+        QTest::mouseClick(Dialog.Cansel, Qt::LeftButton);
+
+    EXPECT_EQ(Dialog.CancelRequest(), 1);
+    EXPECT_EQ(Dialog.Cansel->property("Tag").toInt(), 1);
+    EXPECT_TRUE(Dialog.TakeCancelRequest());
+    EXPECT_EQ(Dialog.CancelRequest(), 0);
+    EXPECT_FALSE(Dialog.TakeCancelRequest());
+    EXPECT_TRUE(Dialog.isVisible());
+}
+
+TEST_F(DownloadingDialog, OnlyTheProgramClosesIt) {
+    TDownloading Dialog;
+    Dialog.ShowOver(nullptr);
+
+    // Closes asked for through the window, by a key, or by any other part of the program.
+    Dialog.windowHandle()->close();
+    QTest::keyClick(&Dialog, Qt::Key_Escape);
+    QTest::keyClick(&Dialog, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(Dialog.close());
+    EXPECT_TRUE(Dialog.isVisible());
+    EXPECT_TRUE(Dialog.Animate->Active());
+
+    Dialog.CloseAtEnd();
+    EXPECT_FALSE(Dialog.isVisible());
+    EXPECT_FALSE(Dialog.Animate->Active());
+}
+
+} // namespace

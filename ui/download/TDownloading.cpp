@@ -1,0 +1,147 @@
+#include "ui/download/TDownloading.h"
+
+#include "ui/animation/TAnimate.h"
+#include "ui/common/ErrorDisplay.h"
+#include "ui/common/FormLayout.h"
+#include "ui/common/ProgramFolder.h"
+#include "ui/download/DownloadingIcon.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWindow>
+#include <exception>
+#include <functional>
+
+namespace {
+
+constexpr char TagProperty[] = "Tag";
+const QColor Silver(192, 192, 192);
+
+QPalette SilverBackground(QPalette Palette) {
+    Palette.setColor(QPalette::Window, Silver);
+    return Palette;
+}
+
+// Runs a form event as the framework does: an error that escapes it goes to the application's
+// error display, and the form goes on.
+void RunFormEvent(const std::function<void()>& Handler) {
+    try {
+        Handler();
+    } catch (const AnimateError& Error) {
+        ShowApplicationError(QString::fromStdString(Error.what()),
+                             QString::fromStdString(Error.Reason));
+    } catch (const std::exception& Error) {
+        ShowApplicationError(QString::fromStdString(Error.what()));
+    }
+}
+
+} // namespace
+
+TDownloading::TDownloading()
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("Downloading"));
+    setWindowTitle(QStringLiteral("Downloading..."));
+    setAccessibleName(windowTitle());
+    setWindowIcon(DownloadingIcon());
+    setFixedSize(396, 146);
+    setFont(FormFont());
+    setPalette(SilverBackground(palette()));
+    setAutoFillBackground(true);
+
+    InfoText = new QLabel(this);
+    InfoText->setObjectName(QStringLiteral("InfoText"));
+    InfoText->setAccessibleName(QStringLiteral("Current step"));
+    InfoText->setTextFormat(Qt::PlainText);
+    InfoText->setGeometry(27, 80, 0, 13);
+
+    Animate = new TAnimate(this);
+    Animate->setObjectName(QStringLiteral("Animate"));
+    Animate->setAccessibleName(QStringLiteral("Download animation"));
+    Animate->setPalette(SilverBackground(Animate->palette()));
+    Animate->setGeometry(24, 8, 260, 70);
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setAccessibleName(QStringLiteral("Download progress"));
+    ProgressBar->setGeometry(24, 104, 257, 25);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+
+    Cansel = new QPushButton(QStringLiteral("Cancel"), this);
+    Cansel->setObjectName(QStringLiteral("Cansel"));
+    Cansel->setAccessibleName(Cansel->text());
+    Cansel->setGeometry(304, 104, 75, 25);
+    Cansel->setProperty(TagProperty, 0);
+    connect(Cansel, &QPushButton::clicked, this, [this] { CanselClick(); });
+
+    setTabOrder(ProgressBar, Cansel);
+    RunFormEvent([this] { FormCreate(); });
+}
+
+void TDownloading::ShowOver(const QWidget* Owner) {
+    const QWidget* OwnerWindow = Owner ? Owner->window() : nullptr;
+    if (OwnerWindow && OwnerWindow->windowHandle()) {
+        winId(); // makes the window handle, which takes the owner
+        windowHandle()->setTransientParent(OwnerWindow->windowHandle());
+    }
+    CenterOver(*this, OwnerWindow);
+    show();
+}
+
+void TDownloading::SetInfoText(const QString& Text) {
+    InfoText->setText(Text);
+    InfoText->setAccessibleDescription(Text);
+    InfoText->resize(InfoText->sizeHint().width(), InfoText->height());
+}
+
+int TDownloading::CancelRequest() const {
+    return Cansel->property(TagProperty).toInt();
+}
+
+bool TDownloading::TakeCancelRequest() {
+    if (CancelRequest() == 0)
+        return false;
+    Cansel->setProperty(TagProperty, 0);
+    return true;
+}
+
+void TDownloading::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    if (!Event->spontaneous())
+        RunFormEvent([this] { FormShow(); });
+}
+
+void TDownloading::hideEvent(QHideEvent* Event) {
+    QWidget::hideEvent(Event);
+    if (!Event->spontaneous())
+        RunFormEvent([this] { FormHide(); });
+}
+
+void TDownloading::CloseAtEnd() {
+    Ending = true;
+    close();
+    Ending = false;
+}
+
+void TDownloading::closeEvent(QCloseEvent* Event) {
+    Event->setAccepted(Ending);
+}
+
+void TDownloading::FormCreate() {
+    Animate->SetFileName(ProgramFolder() + QStringLiteral("Download.FW"));
+}
+
+void TDownloading::FormShow() {
+    Animate->SetActive(true);
+}
+
+void TDownloading::FormHide() {
+    Animate->SetActive(false);
+}
+
+void TDownloading::CanselClick() {
+    Cansel->setProperty(TagProperty, 1);
+}
