@@ -70,6 +70,7 @@ TProperties::TProperties(QWidget* Owner)
 
     auto* PropertiesControlDialog = Named(new QTabWidget(this), "PropertiesControlDialog");
     PropertiesControlDialog->setGeometry(5, 5, 276, 256);
+    PropertiesControlDialog->setAccessibleName(QStringLiteral("Properties pages"));
     auto* COMProperties = Named(new QWidget, "COMProperties");
     auto* TabSheet1 = Named(new QWidget, "TabSheet1");
     PropertiesControlDialog->addTab(COMProperties, QStringLiteral("COM Port"));
