@@ -31,8 +31,6 @@ TFlashApp::TFlashApp(QStringList CommandArguments, QWidget* Parent)
     : QMainWindow(Parent), Arguments(std::move(CommandArguments)) {
     BuildForm();
     BuildMenu();
-    adjustSize();
-    CenterOver(*this, nullptr);
     qApp->installEventFilter(this);
 }
 
@@ -48,6 +46,8 @@ void TFlashApp::showEvent(QShowEvent* Event) {
     if (Shown)
         return;
     Shown = true;
+    // Centred once its size, menu bar included, is final.
+    CenterOver(*this, nullptr);
     Guarded([this] { FormShow(); })();
 }
 

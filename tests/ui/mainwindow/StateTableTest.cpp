@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 // The main window's states, as the user sees them: each case brings the window into one state
@@ -154,3 +155,33 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "Ready to open serial COM", false, true, true, true, Layout::ThreeStep}),
     [](const ::testing::TestParamInfo<StateCase>& Info) { return std::string(Info.param.Name); });
+
+namespace {
+
+QStringList DebugTexts;
+
+void RecordDebug(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+    if (Type == QtDebugMsg)
+        DebugTexts << Text;
+}
+
+TEST_F(MainWindowTest, StartsCentredAtItsDesignedSizeAndTracesTheFirstShowOnce) {
+    StoreSettings(ComSettings());
+    DebugTexts.clear();
+    const QtMessageHandler Previous = qInstallMessageHandler(RecordDebug);
+    TFlashApp& W = Start({SampleApp()});
+    W.hide();
+    W.show();
+    qInstallMessageHandler(Previous);
+
+    EXPECT_EQ(DebugTexts, QStringList{"STARTED"});
+    EXPECT_EQ(W.windowTitle(), QStringLiteral("Pyxalis Firmware Downloader"));
+    EXPECT_EQ(W.centralWidget()->size(), QSize(335, 358));
+    EXPECT_EQ(W.minimumSize(), W.maximumSize());
+    EXPECT_FALSE(W.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(W.windowFlags() & Qt::WindowMinimizeButtonHint);
+    const QPoint Centre = W.screen()->availableGeometry().center();
+    EXPECT_LE((W.frameGeometry().center() - Centre).manhattanLength(), 2);
+}
+
+} // namespace
