@@ -1,6 +1,6 @@
 #include "link/PortList.h"
 #include "tests/link/LinkTestSupport.h"
-#include "tests/link/UsbTestbed.h"
+#include "tests/support/UsbTestbed.h"
 #include "tests/support/PseudoTerminal.h"
 
 #include <chrono>

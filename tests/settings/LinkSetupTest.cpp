@@ -3,7 +3,7 @@
 #include "link/CSerial.h"
 #include "settings/ConversionError.h"
 #include "settings/SettingsStore.h"
-#include "tests/settings/StoreFiles.h"
+#include "tests/support/StoreFiles.h"
 
 #include <gtest/gtest.h>
 

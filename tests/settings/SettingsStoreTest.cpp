@@ -1,7 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "settings/SettingsError.h"
-#include "tests/settings/StoreFiles.h"
+#include "tests/support/StoreFiles.h"
 #include "tests/support/ChildProcess.h"
 
 #include <QFile>

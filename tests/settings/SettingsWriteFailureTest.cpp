@@ -1,7 +1,7 @@
 #include "settings/SettingsError.h"
 #include "settings/SettingsStore.h"
-#include "tests/settings/StoreFiles.h"
-#include "tests/settings/WriteBlocks.h"
+#include "tests/support/StoreFiles.h"
+#include "tests/support/WriteBlocks.h"
 
 #include <QFileInfo>
 #include <array>

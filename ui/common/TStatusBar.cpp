@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -18,7 +19,8 @@ QLabel* SunkenLabel(const QString& Text, QWidget* Parent) {
 
 TStatusBar::TStatusBar(const QString& CaptionText, QWidget* Parent)
     : QWidget(Parent), Caption(SunkenLabel(CaptionText, this)), Panel(SunkenLabel({}, this)) {
-    Caption->setFixedWidth(CaptionWidth);
+    // Wider only when the font needs it, so that the caption is never cut off.
+    Caption->setFixedWidth(std::max(CaptionWidth, Caption->sizeHint().width()));
     Caption->setObjectName(QStringLiteral("Panel0"));
     Panel->setObjectName(QStringLiteral("Panel1"));
     Panel->setAccessibleName(CaptionText);

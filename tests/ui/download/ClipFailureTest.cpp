@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 #include "tests/ui/download/DownloadFixture.h"
-#include "tests/ui/download/PanelSimProcess.h"
+#include "tests/support/PanelSimProcess.h"
 #include "ui/animation/TAnimate.h"
 #include "ui/common/ProgramFolder.h"
 
@@ -41,7 +41,7 @@ TEST_F(ClipFailure, DownloadCompletesWithoutAnimation) {
     EXPECT_EQ(Errors, TwoFailures);
     EXPECT_EQ(Beeps, 0);
     EXPECT_TRUE(Watch.Dialog.isNull());
-    ASSERT_TRUE(Panel.WaitForExit(5000)) << Panel.Log();
+    ASSERT_TRUE(Panel.WaitExit(5000).has_value()) << Panel.Log();
     EXPECT_EQ(BlocksOf(Panel.FlashFile()), BlocksOf(SampleApp.toStdString()));
 }
 

@@ -2,7 +2,7 @@
 #include "settings/SettingsError.h"
 #include "settings/SettingsStore.h"
 #include "tests/ui/download/DownloadFixture.h"
-#include "tests/ui/download/PanelSimProcess.h"
+#include "tests/support/PanelSimProcess.h"
 #include "ui/animation/TAnimate.h"
 
 #include <QApplication>
@@ -48,7 +48,7 @@ TEST_F(DownloadModuleTest, CompleteDownloadLeavesTheImageInFlash) {
     EXPECT_TRUE(Watch.Dialog.isNull()) << "the dialog was not destroyed";
     EXPECT_EQ(Module.ProgressDialog, nullptr);
     // The reset frame ends the simulator's session.
-    ASSERT_TRUE(Panel.WaitForExit(5000)) << Panel.Log();
+    ASSERT_TRUE(Panel.WaitExit(5000).has_value()) << Panel.Log();
     EXPECT_EQ(BlocksOf(Panel.FlashFile()), BlocksOf(SampleApp.toStdString()));
 }
 
@@ -120,7 +120,7 @@ TEST_P(CancelClicks, DuringTheEraseStopTheDownloadBeforeTheFirstBlock) {
     EXPECT_EQ(Module.LastOutcome().Stage, DownloadStage::Application);
     EXPECT_TRUE(Watch.Dialog.isNull());
     Link->Close();
-    ASSERT_TRUE(Panel.WaitForExit(5000)) << Panel.Log();
+    ASSERT_TRUE(Panel.WaitExit(5000).has_value()) << Panel.Log();
     EXPECT_TRUE(BlocksOf(Panel.FlashFile()).empty());
 }
 
@@ -138,7 +138,7 @@ class FileError : public DownloadFixture, public ::testing::WithParamInterface<F
 TEST_P(FileError, StopsBeforeAnythingIsSentAndNamesTheFile) {
     QTemporaryDir Folder;
     const QString App = GetParam().Application(Folder);
-    PanelSimProcess Panel({});
+    PanelSimProcess Panel;
 
     EXPECT_EQ(Download(App, Panel.Device()), 11);
 
@@ -153,7 +153,7 @@ TEST_P(FileError, StopsBeforeAnythingIsSentAndNamesTheFile) {
     EXPECT_EQ(Watch.DialogsShown, 1);
     EXPECT_TRUE(Watch.Dialog.isNull());
     // Nothing was sent: the panel was never woken, so its session is still open.
-    EXPECT_FALSE(Panel.WaitForExit(300));
+    EXPECT_FALSE(Panel.WaitExit(300).has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,7 +213,7 @@ TEST_F(DownloadModuleTest, ResetSettingIsReadWhenTheDownloadNeedsIt) {
     EXPECT_EQ(Download(SampleApp, Panel.Device()), 0);
 
     EXPECT_TRUE(Changed);
-    EXPECT_TRUE(Panel.WaitForExit(5000)) << "no reset frame ended the session";
+    EXPECT_TRUE(Panel.WaitExit(5000).has_value()) << "no reset frame ended the session";
 }
 
 TEST_F(DownloadModuleTest, ErrorOfAnotherKindPassesThroughWithTheDialogClosed) {

@@ -1,4 +1,4 @@
-#include "tests/link/UsbTestbed.h"
+#include "tests/support/UsbTestbed.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "tests/settings/StoreFiles.h"
+#include "tests/support/StoreFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "tests/settings/WriteBlocks.h"
+#include "tests/support/WriteBlocks.h"
 
-#include "tests/settings/StoreFiles.h"
+#include "tests/support/StoreFiles.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,0 +1,109 @@
+#include "tests/ui/mainwindow/MainWindowFixture.h"
+
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+Program::Program(const QStringList& Arguments)
+    : FlashApp(Arguments), Properties(&FlashApp), DownloadModule() {
+    FlashApp.Use(Properties, DownloadModule);
+}
+
+MainWindowTest::MainWindowTest() {
+    ClearSettings();
+    MapComPort(3, QString::fromStdString(Com.SlavePath()));
+}
+
+MainWindowTest::~MainWindowTest() {
+    App.reset();
+    ClearSettings();
+}
+
+void MainWindowTest::StoreSettings(const SettingsValues& Values) {
+    SettingsStore().StoreAll(Values);
+}
+
+SettingsValues MainWindowTest::ComSettings(bool DetectUSB) {
+    SettingsValues Values;
+    Values.ComPort = 3;
+    Values.BaudRate = 4;
+    Values.BaudRateUSB = 4;
+    Values.DetectUSB = DetectUSB;
+    Values.Reset = true;
+    return Values;
+}
+
+TFlashApp& MainWindowTest::Start(const QStringList& Arguments) {
+    App = std::make_unique<Program>(Arguments);
+    App->FlashApp.show();
+    return App->FlashApp;
+}
+
+QLineEdit& MainWindowTest::FileName() {
+    return Child<QLineEdit>(Window(), "FileName");
+}
+
+QPushButton& MainWindowTest::Button(const char* Name) {
+    return Child<QPushButton>(Window(), Name);
+}
+
+QCheckBox& MainWindowTest::DefFileChk() {
+    return Child<QCheckBox>(Window(), "DefFileChk");
+}
+
+QTimer& MainWindowTest::Timer() {
+    return Child<QTimer>(Window(), "timerCheckUSB");
+}
+
+QAction& MainWindowTest::Action(const char* Name) {
+    return Child<QAction>(Window(), Name);
+}
+
+void MainWindowTest::WhenModal(std::function<void(QWidget&)> Act) {
+    QTimer::singleShot(0, [Act = std::move(Act)] {
+        QWidget* Dialog = QApplication::activeModalWidget();
+        ASSERT_NE(Dialog, nullptr) << "no modal dialog open";
+        Act(*Dialog);
+    });
+}
+
+namespace {
+
+bool Placed(const QWidget& Widget, const QRect& Expected) {
+    return !Widget.isHidden() && Widget.geometry() == Expected;
+}
+
+} // namespace
+
+bool MainWindowTest::InUsbLayout() {
+    TFlashApp& W = Window();
+    return Placed(Child<QGroupBox>(W, "groupBoxFileName"), QRect(7, 15, 320, 140)) &&
+           Child<QGroupBox>(W, "groupBoxOpenCOM").isHidden() &&
+           Placed(Child<QGroupBox>(W, "groupBoxDownload"), QRect(7, 170, 320, 140)) &&
+           Child<QWidget>(W, "PanelFileName").pos() == QPoint(5, 40) &&
+           Child<QWidget>(W, "PanelDownload").pos() == QPoint(5, 40);
+}
+
+bool MainWindowTest::InThreeStepLayout() {
+    TFlashApp& W = Window();
+    return Placed(Child<QGroupBox>(W, "groupBoxFileName"), QRect(7, 5, 320, 100)) &&
+           Placed(Child<QGroupBox>(W, "groupBoxOpenCOM"), QRect(7, 110, 320, 100)) &&
+           Placed(Child<QGroupBox>(W, "groupBoxDownload"), QRect(7, 215, 320, 100)) &&
+           Child<QWidget>(W, "PanelFileName").pos() == QPoint(5, 20) &&
+           Child<QWidget>(W, "PanelOpenCOM").pos() == QPoint(5, 20) &&
+           Child<QWidget>(W, "PanelDownload").pos() == QPoint(5, 20);
+}
+
+UsbTestbed::Adapter Ftdi(const std::string& Tty, const std::string& Serial) {
+    return {Tty, "0403", "6001", Serial};
+}
+
+QString SampleApp() {
+    return QStringLiteral(PYXALIS_EXAMPLES "/sample-app.hex");
+}
