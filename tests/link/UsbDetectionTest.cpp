@@ -1,7 +1,7 @@
 #include "link/PortList.h"
 #include "tests/link/LinkTestSupport.h"
-#include "tests/support/UsbTestbed.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/UsbTestbed.h"
 
 #include <chrono>
 #include <fcntl.h>

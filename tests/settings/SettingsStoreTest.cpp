@@ -1,8 +1,8 @@
 #include "settings/SettingsStore.h"
 
 #include "settings/SettingsError.h"
-#include "tests/support/StoreFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/StoreFiles.h"
 
 #include <QFile>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
-#include "tests/ui/download/DownloadFixture.h"
 #include "tests/support/PanelSimProcess.h"
+#include "tests/ui/download/DownloadFixture.h"
 #include "ui/animation/TAnimate.h"
 #include "ui/common/ProgramFolder.h"
 

@@ -1,8 +1,8 @@
 #include "engine/DownloadStage.h"
 #include "settings/SettingsError.h"
 #include "settings/SettingsStore.h"
-#include "tests/ui/download/DownloadFixture.h"
 #include "tests/support/PanelSimProcess.h"
+#include "tests/ui/download/DownloadFixture.h"
 #include "ui/animation/TAnimate.h"
 
 #include <QApplication>

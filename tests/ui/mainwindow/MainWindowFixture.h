@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/SettingsValues.h"
-#include "tests/support/UsbTestbed.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/UsbTestbed.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/download/TDownloadModule.h"
 #include "ui/mainwindow/TFlashApp.h"

@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
-#include "tests/support/UsbTestbed.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/UsbTestbed.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/about/TAboutBox.h"
 #include "ui/download/TDownloadModule.h"
