@@ -86,7 +86,7 @@ TEST_F(WaitUntilSent, DispatchesEventsWithoutUsingTheProcessor) {
     qint64 FiredAt = -1;
     QElapsedTimer Timer;
     Timer.start();
-    QTimer::singleShot(200, [&] { FiredAt = Timer.elapsed(); });
+    QTimer::singleShot(200, Qt::PreciseTimer, [&] { FiredAt = Timer.elapsed(); });
     const double Before = CpuSeconds();
     EXPECT_TRUE(Link->WaitUntilSent(1000));
     EXPECT_LT(CpuSeconds() - Before, 0.1) << "polling would burn the whole second";
@@ -97,7 +97,7 @@ TEST_F(WaitUntilSent, DispatchesEventsWithoutUsingTheProcessor) {
 TEST_F(WaitUntilSent, KeepsWhatArrivesMeanwhileForRead) {
     OpenAt(9600);
     WriteBytes(480);
-    QTimer::singleShot(100, [this] { Pty.Send("\x06"); });
+    QTimer::singleShot(100, Qt::PreciseTimer, [this] { Pty.Send("\x06"); });
     EXPECT_TRUE(Link->WaitUntilSent(1000));
     char Byte = 0;
     EXPECT_EQ(Link->Read(&Byte, 1, 0), 1);
