@@ -3,6 +3,7 @@
 #include "engine/FrameExchange.h"
 #include "link/CSerial.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -38,10 +39,23 @@ bool StartsApplicationStage(const std::string& Text) {
            Text.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
 }
 
+std::string Hex2(std::uint8_t Byte) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", Byte);
+    return text;
+}
+
+std::string Milliseconds(std::chrono::steady_clock::duration Duration) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f ms",
+                  std::chrono::duration<double, std::milli>(Duration).count());
+    return text;
+}
+
 } // namespace
 
 TraceLog::TraceLog(const std::string& Path)
-    : file(std::fopen(Path.c_str(), "w")), start(std::chrono::steady_clock::now()) {
+    : file(std::fopen(Path.c_str(), "w")), start(Clock::now()) {
     if (!file)
         return;
     const std::time_t now = std::time(nullptr);
@@ -57,49 +71,98 @@ TraceLog::~TraceLog() {
 }
 
 void TraceLog::Attach(CSerial& Link) {
+    link = &Link;
     Link.SetTap(
         [this](bool Sent, const std::uint8_t* Data, int Count) { Bytes(Sent, Data, Count); });
 }
 
-void TraceLog::Stamp() {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
+void TraceLog::Stamp(Clock::time_point At) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(At - start);
     std::fprintf(file, "%10.3f  ", static_cast<double>(elapsed.count()) / 1000.0 / 1000.0);
+}
+
+void TraceLog::Decoded(const std::string& Text) {
+    std::fprintf(file, "                -- %s\n", Text.c_str());
+}
+
+TraceLog::Clock::duration TraceLog::ByteTime() const {
+    // Start bit, 8 data bits, stop bit.
+    const unsigned rate = link ? link->LineRate() : 0;
+    return rate == 0 ? Clock::duration(0)
+                     : std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::nanoseconds(10'000'000'000LL / rate));
 }
 
 void TraceLog::Note(const std::string& Text) {
     if (!file)
         return;
-    if (StartsApplicationStage(Text))
-        framed = true;
-    Stamp();
+    const Clock::time_point now = Clock::now();
+    Stamp(now);
     std::fprintf(file, "#    %s\n", Text.c_str());
+    if (Text == "Erasing flash memory") {
+        erasing = true;
+        readySeen = false;
+    } else if (StartsApplicationStage(Text) && !framed) {
+        framed = true;
+        if (erasing && !readySeen) {
+            // Its 0x06 may still come, and be taken for the first frame's answer.
+            Decoded("the erase wait ended without the ready byte 06: answers may lag behind");
+            lagUntil = now + std::chrono::milliseconds(FrameReplyTimeoutMs);
+            lagSince = now;
+        }
+        erasing = false;
+    }
     std::fflush(file);
 }
 
 void TraceLog::Bytes(bool Sent, const std::uint8_t* Data, int Count) {
     if (!file || Count <= 0)
         return;
-    Stamp();
+    const Clock::time_point now = Clock::now();
+    if (Sent && framed && pendingFrame.empty() && lastFrame && !lastFrame->Answered) {
+        // The engine sends again only after an answer or a time-out.
+        Decoded("no answer to " + lastFrame->What + " within " +
+                std::to_string(FrameReplyTimeoutMs) +
+                " ms: time-out; its answer, if it still comes, is taken for the next frame's");
+        lastFrame->Answered = true;
+        Lagging(now);
+    }
+    Stamp(now);
     std::fprintf(file, "%s  ", Sent ? "TX" : "RX");
     for (int i = 0; i < Count; ++i)
         std::fprintf(file, "%02X%s", Data[i], i + 1 < Count ? " " : "");
     std::fputc('\n', file);
-    if (framed && Sent) {
-        pendingFrame.insert(pendingFrame.end(), Data, Data + Count);
-        DecodeSent();
-    } else if (framed) {
-        DecodeReceived(Data, Count);
+    if (Sent) {
+        lineFreeAt = std::max(lineFreeAt, now) + Count * ByteTime();
+        if (framed) {
+            pendingFrame.insert(pendingFrame.end(), Data, Data + Count);
+            DecodeSent(now);
+        }
+    } else {
+        for (int i = 0; i < Count; ++i) {
+            if (framed) {
+                DecodeReceived(Data[i], now);
+            } else if (erasing && Data[i] == 0x06 && !readySeen) {
+                readySeen = true;
+                Decoded("06: the panel is ready, the erase wait ends");
+            }
+        }
     }
     std::fflush(file);
 }
 
-void TraceLog::DecodeSent() {
+void TraceLog::Lagging(Clock::time_point At) {
+    if (!lagUntil || At >= *lagUntil)
+        lagSince = At;
+    lagUntil = At + std::chrono::milliseconds(FrameReplyTimeoutMs);
+}
+
+void TraceLog::DecodeSent(Clock::time_point At) {
     if (pendingFrame.size() < 2)
         return;
     const int length = CommandPayloadLength(pendingFrame[1]);
     if (length < 0) {
-        std::fprintf(file, "                -- not a frame of a known command\n");
+        Decoded("not a frame of a known command");
         pendingFrame.clear();
         return;
     }
@@ -107,34 +170,95 @@ void TraceLog::DecodeSent() {
         return;
     const std::uint8_t* p = pendingFrame.data() + 1;
     const unsigned address = (unsigned{p[1]} << 16) | (unsigned{p[2]} << 8);
-    std::fprintf(file, "                -- frame start %02X: ", pendingFrame[0]);
+    char what[64];
     switch (p[0]) {
     case CommandWriteBlock:
-        std::fprintf(file, "write block %06X, checksum %02X", address, p[259]);
+        std::snprintf(what, sizeof what, "write block %06X", address);
         break;
     case CommandVerifyBlock:
-        std::fprintf(file, "verify block %06X, CRC low byte %02X", address, p[5]);
+        std::snprintf(what, sizeof what, "verify block %06X", address);
         break;
     default:
-        std::fprintf(file, "reset");
+        std::snprintf(what, sizeof what, "reset");
         break;
     }
-    std::fprintf(file, ", expects %02X\n", pendingFrame[0] == 0x02 ? 0x06 : 0x18);
+    std::string text = "frame start " + Hex2(pendingFrame[0]) + ": " + what;
+    if (p[0] == CommandWriteBlock)
+        text += ", checksum " + Hex2(p[259]);
+    else if (p[0] == CommandVerifyBlock)
+        text += ", CRC low byte " + Hex2(p[5]);
+    text += ", expects " + Hex2(pendingFrame[0] == 0x02 ? 0x06 : 0x18);
+    Decoded(text);
+    // The frame's end byte leaves at lineFreeAt; the one-byte answer needs one more byte time.
+    lastFrame = SentFrame{pendingFrame[0], what, At, lineFreeAt + ByteTime(), false};
     pendingFrame.clear();
 }
 
-void TraceLog::DecodeReceived(const std::uint8_t* Data, int Count) {
-    for (int i = 0; i < Count; ++i) {
-        const std::uint8_t b = Data[i];
-        if (awaitingNakCode) {
-            std::fprintf(file, "                -- NAK code %d: %s\n", b, NakMeaning(b));
-            awaitingNakCode = false;
-        } else if (b == 0x15) {
-            awaitingNakCode = true;
-        } else if (b == 0x06 || b == 0x18) {
-            std::fprintf(file, "                -- ACK %02X\n", b);
-        } else {
-            std::fprintf(file, "                -- unexpected byte %02X\n", b);
-        }
+void TraceLog::DecodeReceived(std::uint8_t Byte, Clock::time_point At) {
+    if (awaitingNakCode) {
+        Decoded("NAK code " + std::to_string(Byte) + ": " + NakMeaning(Byte));
+        awaitingNakCode = false;
+        return;
     }
+    const bool answer = lastFrame && !lastFrame->Answered;
+    if (answer)
+        lastFrame->Answered = true;
+    const std::string late = answer ? LateReason(Byte, At) : std::string();
+    std::string text;
+    if (Byte == 0x15) {
+        awaitingNakCode = true;
+        if (late.empty())
+            return; // decoded with its code
+        text = "NAK";
+    } else if (Byte == 0x06 || Byte == 0x18) {
+        text = "ACK " + Hex2(Byte);
+        const std::uint8_t expected = answer && lastFrame->Start == 0x02 ? 0x06 : 0x18;
+        if (answer && late.empty() && Byte != expected)
+            text += ", but the frame expects " + Hex2(expected) + ": bad acknowledge";
+    } else {
+        text = "unexpected byte " + Hex2(Byte);
+    }
+    if (!late.empty())
+        text += ", late: " + late;
+    Decoded(text);
+}
+
+std::string TraceLog::LateReason(std::uint8_t Byte, Clock::time_point At) {
+    const std::uint8_t expected = lastFrame->Start == 0x02 ? 0x06 : 0x18;
+    const bool fits = Byte == expected || Byte == 0x15;
+    const bool lagging = lagUntil && At < *lagUntil;
+    const bool tooSoon = At < lastFrame->Answerable;
+    if (tooSoon && fits && !lagging && !unpacedLine) {
+        // Nothing is owed, so this is the frame's own answer, and it came sooner than a line at
+        // this rate could carry frame and answer: a pseudo-terminal without pacing. Answer times
+        // say nothing here.
+        unpacedLine = true;
+        Decoded("answered sooner than the line rate allows: no real line (a pseudo-terminal "
+                "without pacing?); answer times are not judged in this trace");
+        return {};
+    }
+    std::string reason;
+    if (tooSoon && !unpacedLine) {
+        // A line carries the frame and then the answer; nothing can come back sooner.
+        reason = "it came " + Milliseconds(At - lastFrame->SentAt) + " after the frame, which at " +
+                 std::to_string(link->LineRate()) + " bit/s cannot be answered before " +
+                 Milliseconds(lastFrame->Answerable - lastFrame->SentAt);
+    }
+    if (!fits && lagging) {
+        if (!reason.empty())
+            reason += "; ";
+        reason += "the frame expects " + Hex2(expected) + ", and answers have lagged since " +
+                  Seconds(lagSince) + " s";
+        // The frame's own answer is now the one still to come.
+        Lagging(At);
+    }
+    if (reason.empty())
+        return {};
+    return "an earlier exchange's answer, not this frame's (" + reason + ")";
+}
+
+std::string TraceLog::Seconds(Clock::time_point At) const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", std::chrono::duration<double>(At - start).count());
+    return text;
 }
