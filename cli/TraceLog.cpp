@@ -85,12 +85,10 @@ void TraceLog::Decoded(const std::string& Text) {
     std::fprintf(file, "                -- %s\n", Text.c_str());
 }
 
-TraceLog::Clock::duration TraceLog::ByteTime() const {
-    // Start bit, 8 data bits, stop bit.
-    const unsigned rate = link ? link->LineRate() : 0;
-    return rate == 0 ? Clock::duration(0)
-                     : std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::nanoseconds(10'000'000'000LL / rate));
+std::string TraceLog::Seconds(Clock::time_point At) const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", std::chrono::duration<double>(At - start).count());
+    return text;
 }
 
 void TraceLog::Note(const std::string& Text) {
@@ -105,10 +103,8 @@ void TraceLog::Note(const std::string& Text) {
     } else if (StartsApplicationStage(Text) && !framed) {
         framed = true;
         if (erasing && !readySeen) {
-            // Its 0x06 may still come, and be taken for the first frame's answer.
             Decoded("the erase wait ended without the ready byte 06: answers may lag behind");
-            lagUntil = now + std::chrono::milliseconds(FrameReplyTimeoutMs);
-            lagSince = now;
+            judge.AnswerMissing(now);
         }
         erasing = false;
     }
@@ -119,13 +115,12 @@ void TraceLog::Bytes(bool Sent, const std::uint8_t* Data, int Count) {
     if (!file || Count <= 0)
         return;
     const Clock::time_point now = Clock::now();
-    if (Sent && framed && pendingFrame.empty() && lastFrame && !lastFrame->Answered) {
+    if (Sent && framed && pendingFrame.empty() && awaitingAnswer) {
         // The engine sends again only after an answer or a time-out.
-        Decoded("no answer to " + lastFrame->What + " within " +
-                std::to_string(FrameReplyTimeoutMs) +
+        Decoded("no answer to " + lastFrame + " within " + std::to_string(FrameReplyTimeoutMs) +
                 " ms: time-out; its answer, if it still comes, is taken for the next frame's");
-        lastFrame->Answered = true;
-        Lagging(now);
+        awaitingAnswer = false;
+        judge.AnswerMissing(now);
     }
     Stamp(now);
     std::fprintf(file, "%s  ", Sent ? "TX" : "RX");
@@ -133,7 +128,7 @@ void TraceLog::Bytes(bool Sent, const std::uint8_t* Data, int Count) {
         std::fprintf(file, "%02X%s", Data[i], i + 1 < Count ? " " : "");
     std::fputc('\n', file);
     if (Sent) {
-        lineFreeAt = std::max(lineFreeAt, now) + Count * ByteTime();
+        judge.Sent(Count, link ? link->LineRate() : 0, now);
         if (framed) {
             pendingFrame.insert(pendingFrame.end(), Data, Data + Count);
             DecodeSent(now);
@@ -151,12 +146,6 @@ void TraceLog::Bytes(bool Sent, const std::uint8_t* Data, int Count) {
     std::fflush(file);
 }
 
-void TraceLog::Lagging(Clock::time_point At) {
-    if (!lagUntil || At >= *lagUntil)
-        lagSince = At;
-    lagUntil = At + std::chrono::milliseconds(FrameReplyTimeoutMs);
-}
-
 void TraceLog::DecodeSent(Clock::time_point At) {
     if (pendingFrame.size() < 2)
         return;
@@ -171,26 +160,25 @@ void TraceLog::DecodeSent(Clock::time_point At) {
     const std::uint8_t* p = pendingFrame.data() + 1;
     const unsigned address = (unsigned{p[1]} << 16) | (unsigned{p[2]} << 8);
     char what[64];
+    std::string details;
     switch (p[0]) {
     case CommandWriteBlock:
         std::snprintf(what, sizeof what, "write block %06X", address);
+        details = ", checksum " + Hex2(p[259]);
         break;
     case CommandVerifyBlock:
         std::snprintf(what, sizeof what, "verify block %06X", address);
+        details = ", CRC low byte " + Hex2(p[5]);
         break;
     default:
         std::snprintf(what, sizeof what, "reset");
         break;
     }
-    std::string text = "frame start " + Hex2(pendingFrame[0]) + ": " + what;
-    if (p[0] == CommandWriteBlock)
-        text += ", checksum " + Hex2(p[259]);
-    else if (p[0] == CommandVerifyBlock)
-        text += ", CRC low byte " + Hex2(p[5]);
-    text += ", expects " + Hex2(pendingFrame[0] == 0x02 ? 0x06 : 0x18);
-    Decoded(text);
-    // The frame's end byte leaves at lineFreeAt; the one-byte answer needs one more byte time.
-    lastFrame = SentFrame{pendingFrame[0], what, At, lineFreeAt + ByteTime(), false};
+    Decoded("frame start " + Hex2(pendingFrame[0]) + ": " + what + details + ", expects " +
+            Hex2(pendingFrame[0] == 0x02 ? 0x06 : 0x18));
+    judge.FrameSent(pendingFrame[0], At);
+    lastFrame = what;
+    awaitingAnswer = true;
     pendingFrame.clear();
 }
 
@@ -200,10 +188,18 @@ void TraceLog::DecodeReceived(std::uint8_t Byte, Clock::time_point At) {
         awaitingNakCode = false;
         return;
     }
-    const bool answer = lastFrame && !lastFrame->Answered;
-    if (answer)
-        lastFrame->Answered = true;
-    const std::string late = answer ? LateReason(Byte, At) : std::string();
+    std::string late;
+    std::uint8_t expected = 0;
+    const bool answer = awaitingAnswer;
+    if (answer) {
+        awaitingAnswer = false;
+        const LateAnswerJudge::Verdict verdict = judge.Judge(Byte, At);
+        if (verdict.FoundUnpacedLine)
+            Decoded("answered sooner than the line rate allows: no real line (a pseudo-terminal "
+                    "without pacing?); answer times are not judged in this trace");
+        late = LateReason(verdict);
+        expected = verdict.Expected;
+    }
     std::string text;
     if (Byte == 0x15) {
         awaitingNakCode = true;
@@ -212,7 +208,6 @@ void TraceLog::DecodeReceived(std::uint8_t Byte, Clock::time_point At) {
         text = "NAK";
     } else if (Byte == 0x06 || Byte == 0x18) {
         text = "ACK " + Hex2(Byte);
-        const std::uint8_t expected = answer && lastFrame->Start == 0x02 ? 0x06 : 0x18;
         if (answer && late.empty() && Byte != expected)
             text += ", but the frame expects " + Hex2(expected) + ": bad acknowledge";
     } else {
@@ -223,42 +218,21 @@ void TraceLog::DecodeReceived(std::uint8_t Byte, Clock::time_point At) {
     Decoded(text);
 }
 
-std::string TraceLog::LateReason(std::uint8_t Byte, Clock::time_point At) {
-    const std::uint8_t expected = lastFrame->Start == 0x02 ? 0x06 : 0x18;
-    const bool fits = Byte == expected || Byte == 0x15;
-    const bool lagging = lagUntil && At < *lagUntil;
-    const bool tooSoon = At < lastFrame->Answerable;
-    if (tooSoon && fits && !lagging && !unpacedLine) {
-        // Nothing is owed, so this is the frame's own answer, and it came sooner than a line at
-        // this rate could carry frame and answer: a pseudo-terminal without pacing. Answer times
-        // say nothing here.
-        unpacedLine = true;
-        Decoded("answered sooner than the line rate allows: no real line (a pseudo-terminal "
-                "without pacing?); answer times are not judged in this trace");
-        return {};
-    }
+std::string TraceLog::LateReason(const LateAnswerJudge::Verdict& Verdict) const {
     std::string reason;
-    if (tooSoon && !unpacedLine) {
+    if (Verdict.TooSoon) {
         // A line carries the frame and then the answer; nothing can come back sooner.
-        reason = "it came " + Milliseconds(At - lastFrame->SentAt) + " after the frame, which at " +
-                 std::to_string(link->LineRate()) + " bit/s cannot be answered before " +
-                 Milliseconds(lastFrame->Answerable - lastFrame->SentAt);
+        reason = "it came " + Milliseconds(Verdict.After) + " after the frame, which at " +
+                 std::to_string(link ? link->LineRate() : 0) + " bit/s cannot be answered before " +
+                 Milliseconds(Verdict.Earliest);
     }
-    if (!fits && lagging) {
+    if (Verdict.Unexpected) {
         if (!reason.empty())
             reason += "; ";
-        reason += "the frame expects " + Hex2(expected) + ", and answers have lagged since " +
-                  Seconds(lagSince) + " s";
-        // The frame's own answer is now the one still to come.
-        Lagging(At);
+        reason += "the frame expects " + Hex2(Verdict.Expected) +
+                  ", and answers have lagged since " + Seconds(Verdict.LagSince) + " s";
     }
     if (reason.empty())
         return {};
     return "an earlier exchange's answer, not this frame's (" + reason + ")";
-}
-
-std::string TraceLog::Seconds(Clock::time_point At) const {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", std::chrono::duration<double>(At - start).count());
-    return text;
 }
