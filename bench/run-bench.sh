@@ -7,3 +7,5 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$here/bench-hexfile.sh" "$bin"
 echo
 "$here/bench-download.sh" "$bin"
+echo
+"$here/bench-line-rates.sh" "$bin"

@@ -3,6 +3,7 @@
 #include "engine/PanelProtocol.h"
 #include "link/CSerial.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -12,10 +13,23 @@ std::string NakMeaning(int code) {
     return code == FrameAccepted ? "accepted" : ApplicationStageMessage(code);
 }
 
+std::string Hex2(std::uint8_t Byte) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", Byte);
+    return text;
+}
+
+std::string Milliseconds(std::chrono::steady_clock::duration Duration) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f ms",
+                  std::chrono::duration<double, std::milli>(Duration).count());
+    return text;
+}
+
 } // namespace
 
 TraceLog::TraceLog(const std::string& Path)
-    : file(std::fopen(Path.c_str(), "w")), start(std::chrono::steady_clock::now()) {
+    : file(std::fopen(Path.c_str(), "w")), start(Clock::now()) {
     if (!file)
         return;
     const std::time_t now = std::time(nullptr);
@@ -31,49 +45,87 @@ TraceLog::~TraceLog() {
 }
 
 void TraceLog::Attach(CSerial& Link) {
+    link = &Link;
     Link.SetTap(
         [this](bool Sent, const std::uint8_t* Data, int Count) { Bytes(Sent, Data, Count); });
 }
 
-void TraceLog::Stamp() {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
+void TraceLog::Stamp(Clock::time_point At) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(At - start);
     std::fprintf(file, "%10.3f  ", static_cast<double>(elapsed.count()) / 1000.0 / 1000.0);
+}
+
+void TraceLog::Decoded(const std::string& Text) {
+    std::fprintf(file, "                -- %s\n", Text.c_str());
+}
+
+std::string TraceLog::Seconds(Clock::time_point At) const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", std::chrono::duration<double>(At - start).count());
+    return text;
 }
 
 void TraceLog::Note(std::optional<DownloadStep> Step, const std::string& Text) {
     if (!file)
         return;
-    if (Step == DownloadStep::Writing)
-        framed = true;
-    Stamp();
+    const Clock::time_point now = Clock::now();
+    Stamp(now);
     std::fprintf(file, "#    %s\n", Text.c_str());
+    if (Step == DownloadStep::Erasing) {
+        erasing = true;
+        readySeen = false;
+    } else if (Step == DownloadStep::Writing && !framed) {
+        framed = true;
+        if (erasing && !readySeen) {
+            Decoded("the erase wait ended without the ready byte 06: answers may lag behind");
+            judge.AnswerMissing(now);
+        }
+        erasing = false;
+    }
     std::fflush(file);
 }
 
 void TraceLog::Bytes(bool Sent, const std::uint8_t* Data, int Count) {
     if (!file || Count <= 0)
         return;
-    Stamp();
+    const Clock::time_point now = Clock::now();
+    if (Sent && framed && pendingFrame.empty() && awaitingAnswer) {
+        // The engine sends again only after an answer or a time-out.
+        Decoded("no answer to " + lastFrame + " within " + std::to_string(FrameReplyTimeoutMs) +
+                " ms: time-out; its answer, if it still comes, is taken for the next frame's");
+        awaitingAnswer = false;
+        judge.AnswerMissing(now);
+    }
+    Stamp(now);
     std::fprintf(file, "%s  ", Sent ? "TX" : "RX");
     for (int i = 0; i < Count; ++i)
         std::fprintf(file, "%02X%s", Data[i], i + 1 < Count ? " " : "");
     std::fputc('\n', file);
-    if (framed && Sent) {
-        pendingFrame.insert(pendingFrame.end(), Data, Data + Count);
-        DecodeSent();
-    } else if (framed) {
-        DecodeReceived(Data, Count);
+    if (Sent) {
+        judge.Sent(Count, link ? link->LineRate() : 0, now);
+        if (framed) {
+            pendingFrame.insert(pendingFrame.end(), Data, Data + Count);
+            DecodeSent(now);
+        }
+    } else {
+        for (int i = 0; i < Count; ++i) {
+            if (framed) {
+                DecodeReceived(Data[i], now);
+            } else if (erasing && Data[i] == 0x06 && !readySeen) {
+                readySeen = true;
+                Decoded("06: the panel is ready, the erase wait ends");
+            }
+        }
     }
     std::fflush(file);
 }
 
-void TraceLog::DecodeSent() {
+void TraceLog::DecodeSent(Clock::time_point At) {
     if (pendingFrame.size() < 2)
         return;
     const int length = CommandPayloadLength(pendingFrame[1]);
     if (length < 0) {
-        std::fprintf(file, "                -- not a frame of a known command\n");
+        Decoded("not a frame of a known command");
         pendingFrame.clear();
         return;
     }
@@ -81,34 +133,80 @@ void TraceLog::DecodeSent() {
         return;
     const std::uint8_t* p = pendingFrame.data() + 1;
     const unsigned address = (unsigned{p[1]} << 16) | (unsigned{p[2]} << 8);
-    std::fprintf(file, "                -- frame start %02X: ", pendingFrame[0]);
+    char what[64];
+    std::string details;
     switch (p[0]) {
     case CommandWriteBlock:
-        std::fprintf(file, "write block %06X, checksum %02X", address, p[259]);
+        std::snprintf(what, sizeof what, "write block %06X", address);
+        details = ", checksum " + Hex2(p[259]);
         break;
     case CommandVerifyBlock:
-        std::fprintf(file, "verify block %06X, CRC low byte %02X", address, p[5]);
+        std::snprintf(what, sizeof what, "verify block %06X", address);
+        details = ", CRC low byte " + Hex2(p[5]);
         break;
     default:
-        std::fprintf(file, "reset");
+        std::snprintf(what, sizeof what, "reset");
         break;
     }
-    std::fprintf(file, ", expects %02X\n", SequenceStartedBy(pendingFrame[0]).AckByte);
+    Decoded("frame start " + Hex2(pendingFrame[0]) + ": " + what + details + ", expects " +
+            Hex2(SequenceStartedBy(pendingFrame[0]).AckByte));
+    judge.FrameSent(pendingFrame[0], At);
+    lastFrame = what;
+    awaitingAnswer = true;
     pendingFrame.clear();
 }
 
-void TraceLog::DecodeReceived(const std::uint8_t* Data, int Count) {
-    for (int i = 0; i < Count; ++i) {
-        const std::uint8_t b = Data[i];
-        if (awaitingNakCode) {
-            std::fprintf(file, "                -- NAK code %d: %s\n", b, NakMeaning(b).c_str());
-            awaitingNakCode = false;
-        } else if (b == FrameNak) {
-            awaitingNakCode = true;
-        } else if (IsAcknowledgement(b)) {
-            std::fprintf(file, "                -- ACK %02X\n", b);
-        } else {
-            std::fprintf(file, "                -- unexpected byte %02X\n", b);
-        }
+void TraceLog::DecodeReceived(std::uint8_t Byte, Clock::time_point At) {
+    if (awaitingNakCode) {
+        Decoded("NAK code " + std::to_string(Byte) + ": " + NakMeaning(Byte));
+        awaitingNakCode = false;
+        return;
     }
+    std::string late;
+    std::uint8_t expected = 0;
+    const bool answer = awaitingAnswer;
+    if (answer) {
+        awaitingAnswer = false;
+        const LateAnswerJudge::Verdict verdict = judge.Judge(Byte, At);
+        if (verdict.FoundUnpacedLine)
+            Decoded("answered sooner than the line rate allows: no real line (a pseudo-terminal "
+                    "without pacing?); answer times are not judged in this trace");
+        late = LateReason(verdict);
+        expected = verdict.Expected;
+    }
+    std::string text;
+    if (Byte == FrameNak) {
+        awaitingNakCode = true;
+        if (late.empty())
+            return; // decoded with its code
+        text = "NAK";
+    } else if (IsAcknowledgement(Byte)) {
+        text = "ACK " + Hex2(Byte);
+        if (answer && late.empty() && Byte != expected)
+            text += ", but the frame expects " + Hex2(expected) + ": bad acknowledge";
+    } else {
+        text = "unexpected byte " + Hex2(Byte);
+    }
+    if (!late.empty())
+        text += ", late: " + late;
+    Decoded(text);
+}
+
+std::string TraceLog::LateReason(const LateAnswerJudge::Verdict& Verdict) const {
+    std::string reason;
+    if (Verdict.TooSoon) {
+        // A line carries the frame and then the answer; nothing can come back sooner.
+        reason = "it came " + Milliseconds(Verdict.After) + " after the frame, which at " +
+                 std::to_string(link ? link->LineRate() : 0) + " bit/s cannot be answered before " +
+                 Milliseconds(Verdict.Earliest);
+    }
+    if (Verdict.Unexpected) {
+        if (!reason.empty())
+            reason += "; ";
+        reason += "the frame expects " + Hex2(Verdict.Expected) +
+                  ", and answers have lagged since " + Seconds(Verdict.LagSince) + " s";
+    }
+    if (reason.empty())
+        return {};
+    return "an earlier exchange's answer, not this frame's (" + reason + ")";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/LateAnswerJudge.h"
 #include "engine/DownloadStage.h"
 
 #include <chrono>
@@ -12,7 +13,10 @@
 class CSerial;
 
 // Writes a protocol trace for field diagnosis: every byte each way with a millisecond time
-// stamp, the download's progress reports, and each frame and reply decoded.
+// stamp, the download's progress reports, and each frame and reply decoded. Time-outs are
+// marked, and so are answers that belong to an earlier exchange (see LateAnswerJudge): once
+// answers lag one exchange behind, every frame reads the answer of the one before, which a
+// plain list of acknowledgements does not show.
 class TraceLog {
 public:
     explicit TraceLog(const std::string& Path);
@@ -22,7 +26,8 @@ public:
 
     bool IsOpen() const { return file != nullptr; }
 
-    // Taps the link's traffic; the trace must outlive the link's use.
+    // Taps the link's traffic; the trace must outlive the link's use. The link's rate, as its
+    // Open chose it, times the frames on the line.
     void Attach(CSerial& Link);
 
     // A progress report of the download, or with no step the link kind or the outcome.
@@ -31,15 +36,28 @@ public:
     void Bytes(bool Sent, const std::uint8_t* Data, int Count);
 
 private:
-    void Stamp();
-    void DecodeSent();
-    void DecodeReceived(const std::uint8_t* Data, int Count);
+    using Clock = LateAnswerJudge::Clock;
+
+    void Stamp(Clock::time_point At);
+    void Decoded(const std::string& Text);
+    void DecodeSent(Clock::time_point At);
+    void DecodeReceived(std::uint8_t Byte, Clock::time_point At);
+    // Why the answer is late, as the verdict found; empty when it is not.
+    std::string LateReason(const LateAnswerJudge::Verdict& Verdict) const;
+    std::string Seconds(Clock::time_point At) const;
 
     std::FILE* file = nullptr;
-    std::chrono::steady_clock::time_point start;
+    const CSerial* link = nullptr;
+    Clock::time_point start;
     // Frames are decoded once the application stage begins; before it the traffic is raw boot
     // data.
     bool framed = false;
+    bool erasing = false;   // in the erase wait
+    bool readySeen = false; // the erase wait got its 0x06
     std::vector<std::uint8_t> pendingFrame;
     bool awaitingNakCode = false;
+    // The last frame sent, and whether anything came for it yet.
+    std::string lastFrame;
+    bool awaitingAnswer = false;
+    LateAnswerJudge judge;
 };

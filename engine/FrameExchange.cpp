@@ -5,8 +5,6 @@
 namespace {
 
 constexpr int MaxAttempts = 5;
-constexpr unsigned ReplyTimeoutMs = 1100;
-constexpr unsigned NakCodeTimeoutMs = 300;
 
 // Carries over from one download to the next: the panel's loader keeps its own idea of the
 // next expected pair for as long as it runs.
@@ -24,11 +22,11 @@ int Attempt(CSerial& Link, const std::uint8_t* Payload, int Length) {
     Link.Write(&end, 1);
 
     std::uint8_t reply = 0;
-    if (Link.Read(&reply, 1, ReplyTimeoutMs) == 0)
+    if (Link.Read(&reply, 1, FrameReplyTimeoutMs) == 0)
         return FrameReceiveTimeout;
     if (reply == FrameNak) {
         std::uint8_t code = 0;
-        if (Link.Read(&code, 1, NakCodeTimeoutMs) == 0)
+        if (Link.Read(&code, 1, FrameNakCodeTimeoutMs) == 0)
             return FrameReceiveTimeout;
         return code;
     }

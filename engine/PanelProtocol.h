@@ -32,6 +32,11 @@ enum : std::uint8_t {
     CommandReset = 0x52,
 };
 
+// How long a frame's answer is awaited after its end byte was written, and the NAK code after
+// the NAK.
+constexpr unsigned FrameReplyTimeoutMs = 1100;
+constexpr unsigned FrameNakCodeTimeoutMs = 300;
+
 // The payload length of a command (260, 6 or 1), or -1 for a byte that is no command.
 int CommandPayloadLength(std::uint8_t Command);
 

@@ -16,6 +16,10 @@
 
 namespace {
 
+// How soon WaitUntilSent looks again at a device that still holds bytes past their line time:
+// often enough not to add to the wait, seldom enough not to keep the processor busy.
+constexpr std::chrono::milliseconds DrainRecheck{2};
+
 constexpr char OpenFailure[] = "Unable to open Com port";
 constexpr char ConfigurationFailure[] =
     "WARNING:  %s Failed with the following error: \n%s\nPort: %d\n";
@@ -103,7 +107,7 @@ void CSerial::Configure() {
 }
 
 bool CSerial::ApplyLineSettings() {
-    const auto Rate = static_cast<qint32>(UsbChosen ? BaudRateUSB : BaudRate);
+    const auto Rate = static_cast<qint32>(LineRate());
     return Port->setBaudRate(Rate) && Port->setDataBits(QSerialPort::Data8) &&
            Port->setParity(QSerialPort::NoParity) && Port->setStopBits(QSerialPort::OneStop) &&
            Port->setFlowControl(QSerialPort::NoFlowControl) &&
@@ -129,6 +133,7 @@ void CSerial::Close() {
         Port->close();
     }
     Port.reset();
+    LineFreeAt = {};
 }
 
 bool CSerial::PurgeRx() {
@@ -136,7 +141,11 @@ bool CSerial::PurgeRx() {
 }
 
 bool CSerial::PurgeTx() {
-    return IsOpen() && Port->clear(QSerialPort::Output);
+    if (!IsOpen())
+        return false;
+    // What was still waiting will never go out.
+    LineFreeAt = std::min(LineFreeAt, std::chrono::steady_clock::now());
+    return Port->clear(QSerialPort::Output);
 }
 
 int CSerial::Write(const void* Data, int Count) {
@@ -148,6 +157,7 @@ int CSerial::Write(const void* Data, int Count) {
     // QSerialPort::flush writes what the kernel takes now without blocking; the rest goes out,
     // in order, from the event loop that the next Read runs.
     Port->flush();
+    LineFreeAt = std::max(LineFreeAt, std::chrono::steady_clock::now()) + Taken * ByteTime();
     if (Tap)
         Tap(true, static_cast<const std::uint8_t*>(Data), static_cast<int>(Taken));
     return static_cast<int>(Taken);
@@ -175,21 +185,58 @@ int CSerial::Read(void* Buffer, int Count, unsigned TimeoutMs) {
     auto* Bytes = static_cast<char*>(Buffer);
     int Total = ReadAvailable(Bytes, Count);
     while (Total < Count && !Deadline.hasExpired()) {
-        WaitForDataUntil(Deadline);
+        DispatchEventsUntil(Deadline, true);
         Total += ReadAvailable(Bytes + Total, Count - Total);
     }
     return Total;
 }
 
-// Sleeps in a local event loop, so the program's events (repaints, a click on Cancel) are
-// dispatched meanwhile, until the port has news or the deadline comes.
-void CSerial::WaitForDataUntil(const QDeadlineTimer& Deadline) {
+// No tcdrain: it would block the thread, and with it the windows and Cancel, for as long as
+// the line needs (1.6 s for the application loader at 9600 bit/s), and on a pseudo-terminal or
+// a USB adapter it returns before the bytes have really left anyway. Instead the wait sleeps in
+// the event loop until the line time ends, and looks at the device's queues only then.
+bool CSerial::WaitUntilSent(unsigned GraceMs) {
+    using Clock = std::chrono::steady_clock;
+    if (!IsOpen())
+        return false;
+    const Clock::time_point GiveUpAt =
+        std::max(Clock::now(), LineFreeAt) + std::chrono::milliseconds(GraceMs);
+    for (;;) {
+        const Clock::time_point Now = Clock::now();
+        // QSerialPort's own buffer (what the kernel did not take yet) and the driver's queue.
+        const qint64 Held = Port->bytesToWrite() + OutputQueueBytes(Port->handle());
+        if (Held == 0 && Now >= LineFreeAt)
+            return true;
+        if (Now >= GiveUpAt)
+            return false;
+        Clock::time_point Next = std::max(LineFreeAt, Now);
+        if (Held > 0) {
+            const Clock::duration Rest = Held * ByteTime();
+            Next = std::max(Next, Now + std::max<Clock::duration>(Rest, DrainRecheck));
+        }
+        DispatchEventsUntil(QDeadlineTimer(std::min(Next, GiveUpAt), Qt::PreciseTimer), false);
+        if (!IsOpen())
+            return false;
+    }
+}
+
+std::chrono::nanoseconds CSerial::ByteTime() const {
+    // Start bit, 8 data bits, stop bit.
+    const unsigned Rate = LineRate();
+    return Rate == 0 ? std::chrono::nanoseconds(0)
+                     : std::chrono::nanoseconds(10'000'000'000LL / Rate);
+}
+
+// Sleeps in a local event loop, so the program's events (repaints, a click on Cancel, and the
+// port's own writing of what the kernel did not take at once) are dispatched meanwhile, until
+// the deadline comes or, with StopOnData, the port has news.
+void CSerial::DispatchEventsUntil(const QDeadlineTimer& Deadline, bool StopOnData) {
     QEventLoop Loop;
     QTimer Timer;
     Timer.setSingleShot(true);
     Timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&Timer, &QTimer::timeout, &Loop, &QEventLoop::quit);
-    if (Port)
+    if (Port && StopOnData)
         QObject::connect(Port.get(), &QIODevice::readyRead, &Loop, &QEventLoop::quit);
     // Rounded up, so that the timer never fires before the deadline.
     const qint64 Remaining = (Deadline.remainingTimeNSecs() + 999'999) / 1'000'000;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,6 +61,16 @@ public:
     // count taken, 0 on a closed link. Never throws.
     int Write(const void* Data, int Count);
 
+    // Waits until every byte written so far has left the PC, dispatching the thread's events
+    // meanwhile as Read does: until the device reports its output drained and the bytes' line
+    // time at the link's rate has passed (ten bits a byte, each byte after the one before, from
+    // the moment it was handed over). Both are needed: a pseudo-terminal, or a USB adapter with
+    // a buffer of its own, reports drained before the last stop bit has left. Gives up when the
+    // device still holds bytes GraceMs after their line time. Bytes that arrive meanwhile are
+    // kept for Read. True when everything left; false on a closed link or when it gave up.
+    // Never throws.
+    bool WaitUntilSent(unsigned GraceMs);
+
     // Returns at once with up to Count bytes that have arrived. 0 on a closed link. Never
     // throws.
     int ReadAvailable(void* Buffer, int Count);
@@ -77,6 +88,9 @@ public:
     bool IsUsbOpen() const;
     // The last Open chose the USB device.
     bool UsingUSB() const { return UsbChosen; }
+    // The line rate of the device the last Open chose (BaudRateUSB or BaudRate), bits per
+    // second.
+    unsigned LineRate() const { return UsbChosen ? BaudRateUSB : BaudRate; }
     // The device the last Open chose (whether or not it opened); empty before the first Open.
     QString DevicePath() const { return Device; }
 
@@ -85,7 +99,9 @@ private:
     void Configure();
     bool ApplyLineSettings();
     [[noreturn]] void RaiseError(const char* Step, const QString& SystemText);
-    void WaitForDataUntil(const QDeadlineTimer& Deadline);
+    // Runs the thread's events until Deadline, or until the port has news if StopOnData.
+    void DispatchEventsUntil(const QDeadlineTimer& Deadline, bool StopOnData);
+    std::chrono::nanoseconds ByteTime() const;
 
     int PortNumber;
     unsigned BaudRate;
@@ -96,4 +112,7 @@ private:
     QString Device;
     TrafficTap Tap;
     std::unique_ptr<QSerialPort> Port;
+    // When the last byte written will have left at the line rate. Writes queue behind each
+    // other, so a write made while earlier bytes are still going out ends this much later.
+    std::chrono::steady_clock::time_point LineFreeAt{};
 };

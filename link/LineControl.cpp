@@ -40,6 +40,11 @@ bool KernelHoldsBytes(qintptr Handle) {
     return ::ioctl(static_cast<int>(Handle), FIONREAD, &Count) != 0 || Count > 0;
 }
 
+int OutputQueueBytes(qintptr Handle) {
+    int Count = 0;
+    return ::ioctl(static_cast<int>(Handle), TIOCOUTQ, &Count) == 0 && Count > 0 ? Count : 0;
+}
+
 void RequestLowLatency(qintptr Handle) {
 #ifdef Q_OS_LINUX
     serial_struct Serial{};
@@ -65,6 +70,10 @@ int MakeReadsReturnAtOnce(qintptr) {
 
 bool KernelHoldsBytes(qintptr) {
     return true;
+}
+
+int OutputQueueBytes(qintptr) {
+    return 0;
 }
 
 void RequestLowLatency(qintptr) {}

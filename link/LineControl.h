@@ -17,6 +17,12 @@ int MakeReadsReturnAtOnce(qintptr Handle);
 // when that cannot be told.
 bool KernelHoldsBytes(qintptr Handle);
 
+// How many written bytes the driver still holds for sending (TIOCOUTQ); 0 when that cannot be
+// told. Bytes already in the device's own transmit buffer or shift register are not counted: a
+// UART's FIFO, an FTDI adapter's buffer, and everything on a pseudo-terminal, whose output
+// queue is always empty.
+int OutputQueueBytes(qintptr Handle);
+
 // Asks the driver to pass received bytes on at once. FTDI adapters otherwise hold them for up to
 // their latency timer (16 ms by default), which in a stop-and-wait exchange is most of the time a
 // block takes; the Linux driver answers this request by setting the timer to 1 ms. Best effort:

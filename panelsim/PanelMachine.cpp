@@ -54,9 +54,9 @@ std::string Milliseconds(SimDuration Duration) {
 
 } // namespace
 
-PanelMachine::PanelMachine(PanelTiming Timing, const FaultPlan& Faults, FlashMemory& Flash,
-                           const SimLog& Log)
-    : Timing(Timing), Faults(Faults), Flash(Flash), Log(Log) {}
+PanelMachine::PanelMachine(PanelTiming Timing, ErasingInput WhileErasing, const FaultPlan& Faults,
+                           FlashMemory& Flash, const SimLog& Log)
+    : Timing(Timing), WhileErasing(WhileErasing), Faults(Faults), Flash(Flash), Log(Log) {}
 
 void PanelMachine::StartSession() {
     Reboot();
@@ -73,10 +73,15 @@ void PanelMachine::Reboot() {
     HavePrevious = false;
     PreviousDone = false;
     PreviousPayload.clear();
+    Held.clear();
 }
 
 void PanelMachine::Receive(std::uint8_t Byte, SimTime At) {
     Advance(At);
+    Take(Byte, At);
+}
+
+void PanelMachine::Take(std::uint8_t Byte, SimTime At) {
     if (Muted)
         return;
     LastByteAt = At;
@@ -96,7 +101,7 @@ void PanelMachine::Receive(std::uint8_t Byte, SimTime At) {
             StartErase(At);
         break;
     case Phase::Erasing:
-        Log.Detail("byte " + Hex2(Byte) + " ignored while erasing");
+        TakeErasingByte(Byte);
         break;
     case Phase::LoneZero:
         // Another byte so soon: that zero was part of something else, not a wake-up.
@@ -122,7 +127,7 @@ void PanelMachine::Advance(SimTime Now) {
     switch (State) {
     case Phase::Erasing:
         if (Now >= EraseEnd)
-            State = Phase::Idle;
+            EndErase();
         break;
     case Phase::LoneZero:
         if (Now >= quietEnd) {
@@ -193,9 +198,35 @@ void PanelMachine::StartErase(SimTime At) {
              Milliseconds(Timing.Erase));
     Flash.Erase();
     EraseEnd = At + Timing.Erase;
+    ErasingNoted = false;
     Send(EraseDone, EraseEnd);
     Send(Ready, EraseEnd);
     State = Phase::Erasing;
+}
+
+void PanelMachine::TakeErasingByte(std::uint8_t Byte) {
+    // Counted and noted once per erase even without --verbose: a PC that sends before the
+    // ready bytes has its timing wrong, and that is what the log is read for.
+    ++Counts.ErasingBytes;
+    if (!ErasingNoted)
+        Log.Note(
+            std::string("bytes arrive while erasing: ") +
+            (WhileErasing == ErasingInput::Keep ? "kept until the erase has ended" : "dropped"));
+    ErasingNoted = true;
+    if (WhileErasing == ErasingInput::Keep) {
+        Log.Detail("byte " + Hex2(Byte) + " kept while erasing");
+        Held.push_back(Byte);
+    } else {
+        Log.Detail("byte " + Hex2(Byte) + " dropped while erasing");
+    }
+}
+
+void PanelMachine::EndErase() {
+    State = Phase::Idle;
+    // The receiver hands over what it held the moment the loader serves it again; the answers
+    // queue behind the ready bytes.
+    for (const std::uint8_t byte : std::exchange(Held, {}))
+        Take(byte, EraseEnd);
 }
 
 void PanelMachine::TakeIdleByte(std::uint8_t Byte) {

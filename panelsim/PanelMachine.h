@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panelsim/ErasingInput.h"
 #include "panelsim/FaultPlan.h"
 #include "panelsim/FlashMemory.h"
 #include "panelsim/SimClock.h"
@@ -27,7 +28,8 @@ struct PanelStats {
     long Downloads = 0; // wake-ups answered
     long Frames = 0;    // distinct frames, retransmissions not included
     long Retransmissions = 0;
-    long Refused = 0; // frames the panel itself refused with a NAK
+    long Refused = 0;      // frames the panel itself refused with a NAK
+    long ErasingBytes = 0; // bytes that arrived while the flash was being erased
 };
 
 // The panel's side of the download protocol, fed with the bytes from the PC and their arrival
@@ -35,6 +37,7 @@ struct PanelStats {
 //
 // Boot state: a 0x00 is answered with WakeAnswer; then the 32 preloader bytes and the 1536
 // application-loader bytes are taken; then, after the erase time, EraseDone and Ready are sent.
+// Bytes that arrive during the erase are dropped or kept for its end, as WhileErasing says.
 // Frame state: start byte (0x02 or 0x0E), a payload whose length the command byte fixes, end
 // byte 0x03; each frame is answered with the acknowledgement of its start byte or with 0x15 and
 // an error code.
@@ -50,8 +53,8 @@ public:
     // (450 ms for the wake-up, 1100 ms for a frame).
     static constexpr SimDuration QuietTime = std::chrono::milliseconds(150);
 
-    PanelMachine(PanelTiming Timing, const FaultPlan& Faults, FlashMemory& Flash,
-                 const SimLog& Log);
+    PanelMachine(PanelTiming Timing, ErasingInput WhileErasing, const FaultPlan& Faults,
+                 FlashMemory& Flash, const SimLog& Log);
 
     // Boot state with nothing counted and nothing silenced: a new session.
     void StartSession();
@@ -86,8 +89,12 @@ private:
     };
 
     void Reboot();
+    // Receive without first running what falls due.
+    void Take(std::uint8_t Byte, SimTime At);
     void Wake(SimTime At);
     void StartErase(SimTime At);
+    void TakeErasingByte(std::uint8_t Byte);
+    void EndErase();
     void TakeIdleByte(std::uint8_t Byte);
     void TakeFrameByte(std::uint8_t Byte);
     void BreakFrame(int Code, const std::string& Why);
@@ -98,6 +105,7 @@ private:
     void Send(std::uint8_t Byte, SimTime NotBefore);
 
     PanelTiming Timing;
+    ErasingInput WhileErasing;
     const FaultPlan& Faults;
     FlashMemory& Flash;
     const SimLog& Log;
@@ -107,7 +115,9 @@ private:
     int Count = 0;      // boot bytes taken in the current phase
     SimTime LastByteAt{};
     SimTime EraseEnd{};
-    int BrokenCode = 0; // the NAK code owed for the frame being dropped
+    std::vector<std::uint8_t> Held; // arrived during the erase, taken at its end (Keep)
+    bool ErasingNoted = false;      // the log said that bytes arrive during this erase
+    int BrokenCode = 0;             // the NAK code owed for the frame being dropped
 
     std::uint8_t FrameStart = 0;
     std::size_t Expected = 0; // payload length, once the command byte is known

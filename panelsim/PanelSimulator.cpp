@@ -25,7 +25,7 @@ constexpr auto FinalReadLimit = std::chrono::seconds(1);
 PanelSimulator::PanelSimulator(const SimOptions& Options, const SimLog& Log)
     : Options(Options), Log(Log), Machine({std::chrono::milliseconds(Options.EraseMs),
                                            std::chrono::milliseconds(Options.BlockMs)},
-                                          Options.Faults, Flash, Log),
+                                          Options.WhileErasing, Options.Faults, Flash, Log),
       Pacer(Options.Baud), Noise(Options.CorruptRate, Options.DropRate, Options.Seed) {}
 
 int PanelSimulator::Run() {
@@ -63,7 +63,8 @@ void PanelSimulator::EndSession(SessionEnd End) {
              " wake-ups, " + std::to_string(stats.Frames) + " frames, " +
              std::to_string(stats.Retransmissions) + " retransmissions, " +
              std::to_string(stats.Refused) + " refused, " + std::to_string(Flash.Written().size()) +
-             " blocks in flash");
+             " blocks in flash, " + std::to_string(stats.ErasingBytes) +
+             " bytes arrived while erasing");
     if (!Options.FlashOut.empty()) {
         std::string error;
         if (WriteIntelHexFile(Options.FlashOut, Flash.Written(), error))

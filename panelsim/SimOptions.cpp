@@ -19,8 +19,8 @@ std::optional<Number> ParseNumber(const std::string& Text, Number Low, Number Hi
 
 bool TakesValue(std::string_view Name) {
     for (const char* option :
-         {"--link", "--flash-out", "--erase-ms", "--block-ms", "--baud", "--nak", "--silent",
-          "--wrong-ack", "--stop-after", "--corrupt", "--drop", "--seed"}) {
+         {"--link", "--flash-out", "--erase-ms", "--block-ms", "--baud", "--while-erasing", "--nak",
+          "--silent", "--wrong-ack", "--stop-after", "--corrupt", "--drop", "--seed"}) {
         if (Name == option)
             return true;
     }
@@ -44,6 +44,10 @@ std::string Apply(SimOptions& Options, const std::string& Name, const std::strin
         if (!baud)
             return bad();
         Options.Baud = *baud;
+    } else if (Name == "--while-erasing") {
+        if (Value != "drop" && Value != "keep")
+            return bad();
+        Options.WhileErasing = Value == "keep" ? ErasingInput::Keep : ErasingInput::Drop;
     } else if (Name == "--nak" || Name == "--silent" || Name == "--wrong-ack") {
         const FaultKind kind = Name == "--nak"      ? FaultKind::Nak
                                : Name == "--silent" ? FaultKind::Silent
@@ -140,6 +144,15 @@ Options:
   --block-ms MS      programming time of one block (default 2)
   --baud RATE        pace both directions like a line of RATE bit/s, 10 bits a byte
                      (default: no pacing)
+  --while-erasing drop|keep
+                     what becomes of bytes that arrive before the erase has ended:
+                     drop loses them, as a loader that is busy with the flash and does
+                     not serve its serial port; keep holds them and takes them once the
+                     erase has ended, so that they are answered late, after the ready
+                     bytes. The default is drop, the stricter panel: a PC that sends
+                     before the ready bytes has its frame lost and must notice, where
+                     keep would still answer it. Either way such bytes are noted in the
+                     log and counted at the session's end.
   --loop             serve downloads until signalled instead of exiting after one
   --verbose          log one line for every frame
   --trace            log every byte run received and sent, with a timestamp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panelsim/ErasingInput.h"
 #include "panelsim/FaultPlan.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@ struct SimOptions {
     long EraseMs = 1500;
     long BlockMs = 2;
     long Baud = 0; // 0: no pacing
+    ErasingInput WhileErasing = ErasingInput::Drop;
     bool Loop = false;
     bool Verbose = false;
     bool Trace = false;

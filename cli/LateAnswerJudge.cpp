@@ -1,0 +1,54 @@
+#include "cli/LateAnswerJudge.h"
+
+#include "engine/FrameExchange.h"
+
+#include <algorithm>
+
+void LateAnswerJudge::Sent(int Count, unsigned Rate, Clock::time_point At) {
+    // Start bit, 8 data bits, stop bit.
+    ByteTime = Rate == 0 ? Clock::duration(0)
+                         : std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::nanoseconds(10'000'000'000LL / Rate));
+    LineFreeAt = std::max(LineFreeAt, At) + Count * ByteTime;
+}
+
+void LateAnswerJudge::FrameSent(std::uint8_t Start, Clock::time_point At) {
+    FrameStart = Start;
+    FrameSentAt = At;
+    // The frame has reached the panel when the line is free; the answer takes one more byte.
+    Answerable = LineFreeAt + ByteTime;
+}
+
+void LateAnswerJudge::AnswerMissing(Clock::time_point At) {
+    Lagging(At);
+}
+
+void LateAnswerJudge::Lagging(Clock::time_point At) {
+    if (!LagUntil || At >= *LagUntil)
+        LagSince = At;
+    LagUntil = At + std::chrono::milliseconds(FrameReplyTimeoutMs);
+}
+
+LateAnswerJudge::Verdict LateAnswerJudge::Judge(std::uint8_t Byte, Clock::time_point At) {
+    Verdict verdict;
+    verdict.Expected = FrameStart == 0x02 ? 0x06 : 0x18;
+    verdict.After = At - FrameSentAt;
+    verdict.Earliest = Answerable - FrameSentAt;
+    const bool fits = Byte == verdict.Expected || Byte == FrameNak;
+    const bool lagging = LagUntil && At < *LagUntil;
+    const bool tooSoon = At < Answerable;
+    if (tooSoon && fits && !lagging && !Unpaced) {
+        // Nothing is owed, so this is the frame's own answer: the line is faster than its rate.
+        Unpaced = true;
+        verdict.FoundUnpacedLine = true;
+        return verdict;
+    }
+    verdict.TooSoon = tooSoon && !Unpaced;
+    verdict.Unexpected = lagging && !fits;
+    verdict.LagSince = LagSince;
+    // The frame's own answer is now the one still to come. An early answer alone does not
+    // prolong the lag: on a real line it is late anyway, whatever the lag says.
+    if (verdict.Unexpected)
+        Lagging(At);
+    return verdict;
+}
