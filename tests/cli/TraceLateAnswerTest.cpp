@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"sooner than the line rate"}},
         // The erase outlasts the PC's wait: the ready bytes come during the first frame.
         TraceCase{"ReadyBytesAfterTheEraseWait",
-                  {"--baud", "115200", "--erase-ms", "2800"},
+                  {"--baud", "115200", "--erase-ms", "3000"},
                   "115200",
                   {"-- the erase wait ended without the ready byte 06: answers may lag behind",
                    std::string("-- unexpected byte 45") + LateMark,
