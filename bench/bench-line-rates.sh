@@ -3,7 +3,8 @@
 # line, with a 1.5 s erase and 2 ms of programming per block. For each rate prints the wall time
 # of pyxalis-flash (median and best of RUNS), the ideal time (every byte both ways at the rate,
 # plus the panel's erase and block times), their ratio (ideal / time) and the frames the
-# simulator saw sent again.
+# simulator saw sent again. The last column is the machine's one-minute load average after the
+# run: on a shared machine other work delays every exchange, so read the figures with it.
 # Usage: bench/bench-line-rates.sh BIN_DIR [RUNS] [drop|keep]
 set -euo pipefail
 
@@ -31,11 +32,13 @@ wire_bytes=$((2 + 32 + 1536 + 2 + blocks * (263 + 9) + 4))
 
 echo "Line-rate benchmark: $(basename "$app") ($blocks blocks, $wire_bytes bytes on the wire)," \
     "${erase_ms} ms erase, ${block_ms} ms per block, simulator --while-erasing $mode, $runs runs"
-printf "%-7s %4s %9s %9s %7s %7s %9s\n" rate run "time s" "ideal s" ratio resent "erase rx"
-for rate in 9600 19200 38400 57600 115200; do
-    ideal=$(awk -v b=$wire_bytes -v r=$rate -v e=$erase_ms -v n="$blocks" -v w=$block_ms \
-        'BEGIN { printf "%.3f", b * 10 / r + (e + n * w) / 1000 }')
-    for run in $(seq 1 "$runs"); do
+printf "%-7s %4s %9s %9s %7s %7s %9s %6s\n" rate run "time s" "ideal s" ratio resent "erase rx" load
+# The rates take turns, so that a burst of other work on the machine does not fall on one rate
+# alone.
+for run in $(seq 1 "$runs"); do
+    for rate in 9600 19200 38400 57600 115200; do
+        ideal=$(awk -v b=$wire_bytes -v r=$rate -v e=$erase_ms -v n="$blocks" -v w=$block_ms \
+            'BEGIN { printf "%.3f", b * 10 / r + (e + n * w) / 1000 }')
         fifo="$work/sim.out.$rate.$run"
         mkfifo "$fifo"
         "$bin/pyxalis-panel-sim" --baud $rate --erase-ms $erase_ms --block-ms $block_ms \
@@ -60,9 +63,11 @@ for rate in 9600 19200 38400 57600 115200; do
         ended=$(grep "session ended" "$work/sim.log")
         resent=$(sed -E 's/.* ([0-9]+) retransmissions.*/\1/' <<<"$ended")
         erasing=$(sed -E 's/.* ([0-9]+) bytes arrived while erasing.*/\1/' <<<"$ended")
+        load=$(cut -d' ' -f1 /proc/loadavg)
         awk -v r=$rate -v n="$run" -v s="$start" -v e="$end" -v i="$ideal" -v x="$resent" \
-            -v b="$erasing" 'BEGIN { t = e - s; printf "%-7s %4s %9.3f %9.3f %7.3f %7d %9d\n",
-            r, n, t, i, i / t, x, b }' | tee -a "$work/rows"
+            -v b="$erasing" -v l="$load" 'BEGIN { t = e - s;
+            printf "%-7s %4s %9.3f %9.3f %7.3f %7d %9d %6s\n", r, n, t, i, i / t, x, b, l }' |
+            tee -a "$work/rows"
     done
 done
 

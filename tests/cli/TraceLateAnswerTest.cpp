@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         // frame's 1100 ms, so the ready bytes come during it, with margin either side for a busy
         // machine.
         TraceCase{"ReadyBytesAfterTheEraseWait",
-                  {"--baud", "115200", "--erase-ms", "2950"},
+                  {"--baud", "115200", "--erase-ms", "3000"},
                   "115200",
                   {"-- the erase wait ended without the ready byte 06: answers may lag behind",
                    std::string("-- unexpected byte 45") + LateMark,

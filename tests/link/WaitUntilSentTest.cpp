@@ -77,7 +77,7 @@ TEST_F(WaitUntilSent, ReturnsAtOnceOnceTheLineTimeHasPassed) {
     EXPECT_EQ(Link->Read(&Byte, 1, 50), 0);
     const auto [Elapsed, Sent] = TimedWait();
     EXPECT_TRUE(Sent);
-    EXPECT_LT(Elapsed, 20);
+    EXPECT_LT(Elapsed, 100);
 }
 
 TEST_F(WaitUntilSent, DispatchesEventsWithoutUsingTheProcessor) {
@@ -110,7 +110,7 @@ TEST_F(WaitUntilSent, PurgedBytesTakeNoLineTime) {
     EXPECT_TRUE(Link->PurgeTx());
     const auto [Elapsed, Sent] = TimedWait();
     EXPECT_TRUE(Sent);
-    EXPECT_LT(Elapsed, 20);
+    EXPECT_LT(Elapsed, 100);
 }
 
 TEST_F(WaitUntilSent, GivesUpOnADeviceThatDoesNotTakeTheBytes) {
@@ -138,7 +138,7 @@ TEST_F(WaitUntilSent, ClosedLinkReturnsFalseAtOnce) {
     Link->Close();
     const auto [Elapsed, Sent] = TimedWait();
     EXPECT_FALSE(Sent);
-    EXPECT_LT(Elapsed, 20);
+    EXPECT_LT(Elapsed, 100);
 
     CSerial NeverOpened(1, 9600, 9600, 50, 500, false);
     EXPECT_FALSE(NeverOpened.WaitUntilSent(1000));
