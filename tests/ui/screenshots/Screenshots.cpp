@@ -27,7 +27,8 @@
 // its three-step and USB layouts, the progress dialog over it during a download to the panel
 // simulator (in the erase wait and halfway through the application), the main window after a
 // complete and after a failed download, both tabs of the Properties dialog, the About box and
-// the help window. Runs under umockdev-wrapper, which emulates the USB adapter.
+// the help window with the manual and with the quick help. Runs under umockdev-wrapper, which
+// emulates the USB adapter.
 
 namespace {
 
@@ -196,8 +197,19 @@ int main(int argc, char** argv) {
     {
         MainWindow Main;
         Child<QAction>(Main.Window, "MMContents").trigger();
-        if (QWidget* Help = Main.Window.findChild<QWidget*>(QStringLiteral("HelpWindow")))
+        QWidget* Help = Main.Window.findChild<QWidget*>(QStringLiteral("HelpWindow"));
+        if (Help) {
             Save(*Help, "help-contents");
+            Help->close();
+        }
+        // F1 in the main window, at the control that has the focus, as a key goes.
+        Main.Window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&Main.Window))
+            ++Failures;
+        QWidget* Focus = QApplication::focusWidget();
+        QTest::keyClick(Focus ? Focus : &Main.Window, Qt::Key_F1);
+        if (Help)
+            Save(*Help, "help-quick");
     }
     for (const QString& Text : Errors.Texts)
         std::fprintf(stderr, "error shown: %s\n", qPrintable(Text));
