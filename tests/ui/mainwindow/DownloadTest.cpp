@@ -78,7 +78,7 @@ TEST_F(Downloads, TheKeyboardAloneRunsADownloadAndTheNextOne) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         EXPECT_EQ(Message(), QStringLiteral("Download complete")) << Round;
         ASSERT_TRUE(QTest::qWaitForWindowActive(&W)) << Round;
-        EXPECT_EQ(QApplication::focusWidget(), &Button("OpenCOMBtn")) << Round;
+        ASSERT_EQ(QApplication::focusWidget(), &Button("OpenCOMBtn")) << Round;
     }
 }
 
