@@ -37,6 +37,9 @@ TStatusBar::TStatusBar(const QString& CaptionText, QWidget* Parent)
 }
 
 void TStatusBar::SetText(const QString& Text) {
+    // The detection writes the same text every 2 s: fitted once is enough.
+    if (Text == Whole)
+        return;
     Whole = Text;
     Panel->setAccessibleDescription(Text);
     ShowOnOneLine(*Panel, Text);
