@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every benchmark and prints its figures. Usage: bench/run-bench.sh BIN_DIR
+# Runs every benchmark and prints its figures. Usage: bench/run-bench.sh BIN_DIR (build/bin)
 # Run it on a quiet machine: the figures are wall-clock times.
 set -euo pipefail
 bin=${1:?usage: run-bench.sh BIN_DIR}
@@ -9,3 +9,5 @@ echo
 "$here/bench-download.sh" "$bin"
 echo
 "$here/bench-line-rates.sh" "$bin"
+echo
+"$here/bench-gui.sh" "$bin"

@@ -1,5 +1,7 @@
 #include "ui/common/TStatusBar.h"
 
+#include "ui/common/OneLineFit.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <algorithm>
@@ -34,10 +36,17 @@ TStatusBar::TStatusBar(const QString& CaptionText, QWidget* Parent)
     Layout->addWidget(Panel, 1);
 }
 
-QString TStatusBar::Text() const {
-    return Panel->text();
+void TStatusBar::SetText(const QString& Text) {
+    // The detection writes the same text every 2 s: fitted once is enough.
+    if (Text == Whole)
+        return;
+    Whole = Text;
+    Panel->setAccessibleDescription(Text);
+    ShowOnOneLine(*Panel, Text);
 }
 
-void TStatusBar::SetText(const QString& Text) {
-    Panel->setText(Text);
+void TStatusBar::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    // The layout has placed panel 1 already: fit the text to its new width.
+    ShowOnOneLine(*Panel, Whole);
 }

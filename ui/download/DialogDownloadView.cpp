@@ -25,8 +25,13 @@ void DialogDownloadView::Close() {
         return;
     TDownloading* Closing = Dialog;
     Dialog = nullptr;
+    const bool WasActive = Closing->isActiveWindow();
     Closing->CloseAtEnd();
     delete Closing;
+    // The window the dialog was over takes the activation back, as an owned window's owner does
+    // on Windows; not every window system hands it back by itself.
+    if (WasActive && Owner && Owner->isVisible())
+        Owner->window()->activateWindow();
 }
 
 void DialogDownloadView::ShowLinkKind(const std::string& Text) {

@@ -220,6 +220,11 @@ void TFlashApp::FinishDownload() {
     EnableDownload(false);
     EnableOpenCom(true);
     EnableFileInput(true);
+    // Disabling the controls took the focus from the window; a keyboard user goes on at the next
+    // step, opening the port again, or at the file name when that step is hidden.
+    if (!focusWidget())
+        (groupBoxOpenCOM->isVisibleTo(this) ? static_cast<QWidget*>(OpenCOMBtn) : FileName)
+            ->setFocus();
 }
 
 void TFlashApp::Properties1Click() {

@@ -185,6 +185,21 @@ TEST_F(DownloadModuleTest, RefusedFrameEndsWithTheMessageOfItsCode) {
     EXPECT_EQ(Module.ProgressDialog, nullptr);
 }
 
+// The dialog takes the activation when it is shown; the window it was over has it back once
+// the dialog is gone, so that the keyboard works there again without a click.
+TEST_F(DownloadModuleTest, TheWindowBehindTheDialogIsActiveAgainAfterwards) {
+    PanelSimProcess Panel({"--erase-ms", "100"});
+    bool DialogActive = false;
+    Watch.OnLook = [&](TDownloading& Dialog) {
+        DialogActive = DialogActive || Dialog.isActiveWindow();
+    };
+
+    EXPECT_EQ(Download(SampleApp, Panel.Device()), 0);
+
+    EXPECT_TRUE(DialogActive);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&MainWindow));
+}
+
 TEST_F(DownloadModuleTest, DownloadAfterAFailedOneStartsAfreshWithANewDialog) {
     QTemporaryDir Folder;
     PanelSimProcess Panel({"--erase-ms", "100"});

@@ -3,10 +3,12 @@
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 // Downloads started with the Download button, over the COM port to the panel simulator and over
@@ -53,6 +55,31 @@ TEST_F(Downloads, DownloadButtonLoadsTheImageIntoThePanel) {
     EXPECT_TRUE(Button("OpenCOMBtn").isEnabled());
     EXPECT_TRUE(FileName().isEnabled());
     EXPECT_TRUE(Timer().isActive());
+}
+
+// Tab to Open COM port, Space, Space again on Download, which has the focus then; after the
+// download the focus waits on Open COM port for the next one.
+TEST_F(Downloads, TheKeyboardAloneRunsADownloadAndTheNextOne) {
+    PanelSimProcess Panel({"--loop", "--erase-ms", "100"});
+    UsePanel(Panel);
+    StoreSettings(ComSettings());
+    TFlashApp& W = Start({SampleApp()});
+    W.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&W));
+    FileName().setFocus();
+    for (int Tabs = 0; Tabs < 3; ++Tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &Button("OpenCOMBtn"));
+
+    for (int Round = 0; Round < 2; ++Round) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        ASSERT_EQ(Status(), QStringLiteral("Ready to download on serial COM")) << Round;
+        ASSERT_EQ(QApplication::focusWidget(), &Button("DownloadBtn")) << Round;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(Message(), QStringLiteral("Download complete")) << Round;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&W)) << Round;
+        ASSERT_EQ(QApplication::focusWidget(), &Button("OpenCOMBtn")) << Round;
+    }
 }
 
 TEST_F(Downloads, SecondDownloadNeedsThePortOpenedAgainAndWorks) {
