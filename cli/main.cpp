@@ -24,6 +24,9 @@ Commands:
   ports               list serial ports, USB-serial adapters and the COMn mapping
 
 Run "pyxalis-flash COMMAND --help" for a command's options.
+
+  --help              show this help and exit
+  --version           show the version and exit
 )";
 
 // Output that did not reach its reader is a failure: a script must not take a cut-off block list

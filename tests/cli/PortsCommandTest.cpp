@@ -2,6 +2,8 @@
 #include "tests/support/PseudoTerminal.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +29,45 @@ TEST(PortsCommand, ListsTheComPortsMappedInTheSettings) {
         << mapping;
     // Keys that name no COM port are not ports.
     EXPECT_EQ(mapping.find("/dev/null"), std::string::npos) << mapping;
+}
+
+// A device this user may not open is marked, and the tool says what gives access. Root may open
+// anything, so as root the tool runs as nobody, whom the device's mode shuts out.
+TEST(PortsCommand, MarksADeviceWithoutAccessAndPointsToTheUdevRule) {
+    const FlashTool flash;
+    const TempFolder devices;
+    const std::string device = devices.Write("ttyUSB3", "");
+    ASSERT_EQ(chmod(device.c_str(), 0), 0);
+    for (const std::string& folder : {flash.Config().Root(), devices.Root()})
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    flash.WriteSettings("[Ports]\nCOM3=" + device + "\n");
+
+    ChildOptions asConfigured;
+    asConfigured.Environment = {{"XDG_CONFIG_HOME", flash.Config().Root()}};
+    const ChildResult run = geteuid() == 0 ? RunChild("/usr/bin/setpriv",
+                                                      {"--reuid=nobody", "--regid=nogroup",
+                                                       "--clear-groups", PYXALIS_FLASH, "ports"},
+                                                      asConfigured)
+                                           : flash.Run({"ports"});
+
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("\n  COM3   " + device + "  (settings)  (no access)\n"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("70-pyxalis-ftdi.rules"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("usermod -a -G dialout"), std::string::npos) << run.Out;
+}
+
+TEST(PortsCommand, SaysNothingAboutAccessWhenEveryDeviceOpens) {
+    const PseudoTerminal device;
+    const FlashTool flash;
+    flash.WriteSettings("[Ports]\nCOM4=" + device.SlavePath() + "\n");
+
+    const ChildResult run = flash.Run({"ports"});
+
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.find("no access"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("No access"), std::string::npos) << run.Out;
 }
 
 } // namespace

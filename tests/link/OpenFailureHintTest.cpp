@@ -33,6 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                                qt_error_string(EACCES), "sudo usermod -a -G dialout $USER"},
                       HintCase{"PermissionDeniedLogsInAgain", QSerialPort::PermissionError,
                                qt_error_string(EACCES), "log out and in again"},
+                      HintCase{"PermissionDeniedNamesTheUdevRule", QSerialPort::PermissionError,
+                               qt_error_string(EACCES), "70-pyxalis-ftdi.rules"},
                       HintCase{"DeviceBusy", QSerialPort::PermissionError, qt_error_string(EBUSY),
                                "ModemManager"},
                       HintCase{"Locked", QSerialPort::PermissionError,

@@ -61,7 +61,7 @@ TAboutBox::TAboutBox(QWidget* Owner)
     TextLabel(Panel1, "ProductName", QStringLiteral("Pyxalis Firmware Downloader"), TextLeft, 164);
     Picture(Panel1, "Image2", ProgramIcon(), QRect(41, 182, 33, 32),
             QStringLiteral("Program icon"));
-    TextLabel(Panel1, "Version", QStringLiteral("Version 1.40"), TextLeft + 1, 182);
+    TextLabel(Panel1, "Version", QStringLiteral("Version " PYXALIS_VERSION), TextLeft + 1, 182);
     TextLabel(Panel1, "Purpose", QStringLiteral("For Pyxalis fire-alarm control panels"), TextLeft,
               201);
     TextLabel(Panel1, "Copyright", QStringLiteral("\u00A9 Corvane. All rights reserved."), TextLeft,
