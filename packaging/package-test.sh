@@ -103,4 +103,9 @@ in_root apt-get install -y -q --no-install-recommends man-db xvfb xauth x11-util
 status=0
 in_root bash /tmp/package-test/package-test-inside.sh /tmp/package-test || status=$?
 echo "Package test: $((SECONDS - start)) s (after the root was bootstrapped)"
+# A failed run leaves its root for a look inside; the next run starts from a fresh copy anyway.
+if [ "$status" -eq 0 ]; then
+    cleanup
+    rm -rf "$root"
+fi
 exit "$status"
