@@ -46,6 +46,18 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Removes the run's root, but never through a mount that is still there (a run killed outright
+# cannot unmount): that would delete the kept packages or reach into /proc.
+remove_root() {
+    [ -e "$root" ] || return 0
+    if grep -q " $(readlink -f "$root")/" /proc/mounts; then
+        echo "Still mounted under $root; unmount first:" >&2
+        grep " $(readlink -f "$root")/" /proc/mounts >&2
+        exit 1
+    fi
+    rm -rf "$root"
+}
+
 mkdir -p "$work" "$archives"
 : >"$log"
 echo "Log: $log"
@@ -60,7 +72,7 @@ if [ ! -d "$base" ]; then
 fi
 
 start=$SECONDS
-rm -rf "$root"
+remove_root
 cp -a "$base" "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount_in_root() {
@@ -103,4 +115,9 @@ in_root apt-get install -y -q --no-install-recommends man-db xvfb xauth x11-util
 status=0
 in_root bash /tmp/package-test/package-test-inside.sh /tmp/package-test || status=$?
 echo "Package test: $((SECONDS - start)) s (after the root was bootstrapped)"
+# A failed run leaves its root for a look inside; the next run starts from a fresh copy anyway.
+if [ "$status" -eq 0 ]; then
+    cleanup
+    remove_root
+fi
 exit "$status"

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -143,6 +144,21 @@ TEST(DownloadLink, DeviceThatDoesNotExistCannotBeOpened) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "Unable to open Com port\n");
     EXPECT_NE(run.Err.find("No such file or directory"), std::string::npos) << run.Err;
+}
+
+TEST(DownloadLink, DeviceWithoutAccessPointsToTheUdevRuleAndDialout) {
+    const TempFolder work;
+    const std::string device = work.Write("ttyUSB9", "");
+    ASSERT_EQ(chmod(device.c_str(), 0), 0);
+    ASSERT_EQ(chmod(work.Root().c_str(), 0755), 0);
+
+    const ChildResult run = FlashTool().RunUnprivileged(DownloadArguments(SampleApp, device));
+
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "Unable to open Com port\n");
+    EXPECT_NE(run.Err.find("Permission denied"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("70-pyxalis-ftdi.rules"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("usermod -a -G dialout"), std::string::npos) << run.Err;
 }
 
 TEST(DownloadLink, TraceFileThatCannotBeWrittenStopsBeforeTheLinkIsOpened) {

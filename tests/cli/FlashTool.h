@@ -15,6 +15,10 @@ class FlashTool {
 public:
     ChildResult Run(const std::vector<std::string>& Arguments, ChildOptions Options = {}) const;
 
+    // Runs the tool as a user whom file modes bind: root may open anything, so as root it runs
+    // as nobody, with its settings folder opened to every user.
+    ChildResult RunUnprivileged(const std::vector<std::string>& Arguments) const;
+
     // Writes the settings file the tool reads, in the form QSettings keeps it.
     void WriteSettings(const std::string& Text) const;
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,24 +30,16 @@ TEST(PortsCommand, ListsTheComPortsMappedInTheSettings) {
     EXPECT_EQ(mapping.find("/dev/null"), std::string::npos) << mapping;
 }
 
-// A device this user may not open is marked, and the tool says what gives access. Root may open
-// anything, so as root the tool runs as nobody, whom the device's mode shuts out.
+// A device this user may not open is marked, and the tool says what gives access.
 TEST(PortsCommand, MarksADeviceWithoutAccessAndPointsToTheUdevRule) {
     const FlashTool flash;
     const TempFolder devices;
     const std::string device = devices.Write("ttyUSB3", "");
     ASSERT_EQ(chmod(device.c_str(), 0), 0);
-    for (const std::string& folder : {flash.Config().Root(), devices.Root()})
-        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(devices.Root().c_str(), 0755), 0);
     flash.WriteSettings("[Ports]\nCOM3=" + device + "\n");
 
-    ChildOptions asConfigured;
-    asConfigured.Environment = {{"XDG_CONFIG_HOME", flash.Config().Root()}};
-    const ChildResult run = geteuid() == 0 ? RunChild("/usr/bin/setpriv",
-                                                      {"--reuid=nobody", "--regid=nogroup",
-                                                       "--clear-groups", PYXALIS_FLASH, "ports"},
-                                                      asConfigured)
-                                           : flash.Run({"ports"});
+    const ChildResult run = flash.RunUnprivileged({"ports"});
 
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_NE(run.Out.find("\n  COM3   " + device + "  (settings)  (no access)\n"),

@@ -66,7 +66,7 @@ read -r -t 10 device <&3 || fail "the simulator named no device: $(cat "$work/si
 status=0
 "$prefix/bin/pyxalis-flash" download "$examples/sample-app.hex" --port "$device" --quiet \
     >"$work/out" 2>"$work/err" || status=$?
-[ "$status" -eq 3 ] && grep -q "looked for in $program_dir" "$work/err" ||
+[ "$status" -eq 3 ] && grep -q -F "program's folder $program_dir;" "$work/err" ||
     fail "a download without loaders: status $status, $(cat "$work/out" "$work/err")"
 
 cp "$examples/preload.h86" "$examples/appload.h86" "$program_dir/"

@@ -10,7 +10,7 @@ version=$3
 failed=0
 
 options() {
-    grep -o -E -- '--[a-z][a-z-]*' | sort -u
+    { grep -o -E -- '--[a-z][a-z-]*' || true; } | sort -u
 }
 
 # compare PAGE HELP_TEXT

@@ -11,6 +11,8 @@
 // The program takes no options: its arguments are the firmware file name.
 int main(int argc, char** argv) {
     QApplication App(argc, argv);
+    // Lets a Wayland desktop match the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PYXALIS_APP_ID));
     try {
         QApplication::setWindowIcon(QPixmap::fromImage(ProgramIcon()));
         TFlashApp FlashApp(QApplication::arguments().mid(1));
