@@ -27,10 +27,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
@@ -92,7 +94,11 @@ std::vector<Clock::time_point> IdleFrames(QWidget& Owner, int IdleMs) {
     QObject::connect(Dialog.Animate, &TAnimate::FrameShown,
                      [&Frames] { Frames.push_back(Clock::now()); });
     Dialog.ShowOver(&Owner);
-    QTest::qWait(IdleMs);
+    // An event loop that sleeps until its next event, as the link's waits do (QTest::qWait
+    // sleeps in 10 ms steps, which would show in the intervals).
+    QEventLoop Loop;
+    QTimer::singleShot(IdleMs, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
+    Loop.exec();
     Dialog.CloseAtEnd();
     return Frames;
 }
