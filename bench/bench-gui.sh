@@ -7,8 +7,11 @@
 # returned) and pyxalis-flash's wall time with their ratio, the GUI's processor time as a share
 # of its download time with the animation playing, and the animation's frame intervals in the
 # erase wait (pooled over the runs and one more GUI download with a 3000 ms erase) against the
-# clip's nominal interval.
+# clip's nominal interval, and for comparison the same dialog's intervals with no download
+# running. The last column is the GUI's start: from main() to the press of Open COM port.
 # Usage: bench/bench-gui.sh BIN_DIR [RUNS]   (BIN_DIR: build/bin of a build folder)
+# On a machine busy with other work, `chrt -f 1 bench/bench-gui.sh ...` (as root) runs the
+# simulator and both programs ahead of it, which keeps the figures near a quiet machine's.
 set -euo pipefail
 
 bin=${1:?usage: bench-gui.sh BIN_DIR [RUNS]}
@@ -61,6 +64,7 @@ gui_run() {
     finish_panel
     grep '^erase' "$work/gui.out" | tr ' ' '\n' | sed 1d >>"$work/erase"
     grep '^transfer' "$work/gui.out" | tr ' ' '\n' | sed 1d >>"$work/transfer"
+    grep '^idle' "$work/gui.out" | tr ' ' '\n' | sed 1d >>"$work/idle"
 }
 
 field() { awk -v k="$1" '$1 == k { print $2 }' "$work/gui.out"; }
@@ -70,6 +74,7 @@ echo "GUI download benchmark: $blocks blocks at $baud bit/s, ${block_ms} ms per 
 printf "%-4s %8s %8s %7s %8s %10s\n" run "cli s" "gui s" "gui/cli" "gui cpu" "gui start"
 : >"$work/erase"
 : >"$work/transfer"
+: >"$work/idle"
 for run in $(seq 1 "$runs"); do
     start_panel $erase_ms
     start=$(date +%s%N)
@@ -101,6 +106,9 @@ verdict() { awk -v v="$1" -v max="$2" 'BEGIN { print (v <= max ? "met" : "MISSED
 
 echo "medians: pyxalis-flash $cli_median s, GUI $gui_median s; GUI / pyxalis-flash $ratio" \
     "(target <= 1.02: $(verdict "$ratio" 1.02))"
+whole_median=$(awk '{ print $3 + $6 }' "$work/rows" | median)
+echo "GUI from main() to Download's return: median $whole_median s; / pyxalis-flash" \
+    "$(awk -v g="$whole_median" -v c="$cli_median" 'BEGIN { printf "%.3f", g / c }')"
 echo "GUI processor time / download time: median ${cpu_median}% (target <= 5 %:" \
     "$(verdict "$cpu_median" 5))"
 # intervals NAME FILE: median and worst (farthest from the nominal interval, either way).
@@ -118,3 +126,4 @@ echo "animation frame intervals, nominal $nominal ms:"
 intervals "erase wait, $runs runs and one with ${long_erase_ms} ms erase" "$work/erase"
 echo "  target for the erase wait: median and worst within 20 % of nominal: $(cat "$work/verdict")"
 intervals "rest of the download, for comparison" "$work/transfer"
+intervals "the dialog alone for 2 s before each download: the platform's timers" "$work/idle"

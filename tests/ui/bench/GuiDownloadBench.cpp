@@ -5,11 +5,14 @@
 // COM port and then Download, as a user does, and prints one line each:
 //   wall S          from the press of Open COM port to the return of Download
 //   cpu S           processor time of the process, user and system, over the same span
-//   process S       from the start of main to the return of Download
+//   process S       from the start of main to the return of Download, the idle dialog
+//                   (below) left out
 //   nominal MS      the clip's frame interval
 //   erase MS...     intervals between frames put on screen while the dialog read "Erasing
 //                   flash memory"
 //   transfer MS...  intervals between the other frames of the download
+//   idle MS...      intervals between frames of the same dialog shown for IdleMs before the
+//                   download, with nothing else to do: the platform's own timer precision
 // Exit status 0 when the download completed, 1 when it did not (its message on stderr), 2 for
 // a bad command line.
 //
@@ -24,10 +27,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
@@ -36,6 +41,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int IdleMs = 2000;
 
 double Seconds(Clock::duration Span) {
     return std::chrono::duration<double>(Span).count();
@@ -80,6 +87,22 @@ protected:
     }
 };
 
+// The progress dialog over Owner for IdleMs with no download: when its frames come.
+std::vector<Clock::time_point> IdleFrames(QWidget& Owner, int IdleMs) {
+    std::vector<Clock::time_point> Frames;
+    TDownloading Dialog;
+    QObject::connect(Dialog.Animate, &TAnimate::FrameShown,
+                     [&Frames] { Frames.push_back(Clock::now()); });
+    Dialog.ShowOver(&Owner);
+    // An event loop that sleeps until its next event, as the link's waits do (QTest::qWait
+    // sleeps in 10 ms steps, which would show in the intervals).
+    QEventLoop Loop;
+    QTimer::singleShot(IdleMs, Qt::PreciseTimer, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    Dialog.CloseAtEnd();
+    return Frames;
+}
+
 void PrintIntervals(const char* Name, const std::vector<FrameLog::Frame>& Frames, bool Erasing) {
     std::printf("%s", Name);
     for (std::size_t Index = 1; Index < Frames.size(); ++Index) {
@@ -116,6 +139,14 @@ int main(int argc, char** argv) {
         std::fputs("the main window did not become active\n", stderr);
         return 1;
     }
+    const Clock::time_point IdleStart = Clock::now();
+    const std::vector<Clock::time_point> Idle = IdleFrames(Window, IdleMs);
+    Window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&Window)) {
+        std::fputs("the main window did not become active again\n", stderr);
+        return 1;
+    }
+    const Clock::duration IdleSpan = Clock::now() - IdleStart;
     FrameLog Log;
 
     const Clock::time_point Pressed = Clock::now();
@@ -132,9 +163,13 @@ int main(int argc, char** argv) {
     }
     std::printf("wall %.3f\n", Seconds(Returned - Pressed));
     std::printf("cpu %.3f\n", ProcessorAtReturn - ProcessorAtPress);
-    std::printf("process %.3f\n", Seconds(Returned - Start));
+    std::printf("process %.3f\n", Seconds(Returned - Start - IdleSpan));
     std::printf("nominal %d\n", Log.NominalMs);
     PrintIntervals("erase", Log.Frames, true);
     PrintIntervals("transfer", Log.Frames, false);
+    std::printf("idle");
+    for (std::size_t Index = 1; Index < Idle.size(); ++Index)
+        std::printf(" %.3f", 1000 * Seconds(Idle[Index] - Idle[Index - 1]));
+    std::printf("\n");
     return 0;
 }
