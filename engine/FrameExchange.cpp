@@ -39,7 +39,8 @@ int SendFrame(CSerial& Link, const std::uint8_t* Payload, int Length) {
     int code = FrameAccepted;
     for (int attempts = 1;; ++attempts) {
         code = Attempt(Link, Payload, Length);
-        if (attempts == MaxAttempts || !Retried(code))
+        // A vanished device answers no further attempt.
+        if (attempts == MaxAttempts || !Retried(code) || Link.DeviceLost())
             break;
     }
     Sequence = NextSequence(Sequence);
