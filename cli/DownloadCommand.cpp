@@ -53,11 +53,16 @@ Exit status:
   1  the link could not be used 5  the panel refused or did not answer a frame
   2  bad command line           6  cancelled
   3  a firmware file is missing, unreadable or malformed
+A device that goes away during the download (the USB adapter pulled out) ends it at once with
+status 1; stderr says so, and the last line is the message of the stage it stopped in.
 )";
 
 int StatusOf(const DownloadOutcome& outcome) {
     if (outcome.Complete)
         return ExitOk;
+    // Not the panel's doing: retrying the same command will not help until the device is back.
+    if (!outcome.LinkFailure.empty())
+        return ExitFailure;
     if (outcome.Code == ErrorFile)
         return ExitFileError;
     if (outcome.Code == ErrorCancelled)
@@ -195,6 +200,8 @@ int DownloadCommand(const std::vector<std::string>& Args) {
         link->Close();
         if (!outcome.File.empty())
             ExplainFileError(outcome, loaders, line.Has("loaders"));
+        if (!outcome.LinkFailure.empty())
+            std::fprintf(stderr, "pyxalis-flash: %s\n", outcome.LinkFailure.c_str());
         return StatusOf(outcome);
     } catch (const std::exception& error) {
         // Not the download's own error (a settings value it could not read): still a failure

@@ -101,6 +101,7 @@ DownloadOutcome RunDownload(const std::string& AppFileName, const std::string& L
             outcome.Line = error.Line;
             outcome.Reason = error.Reason;
         }
+        outcome.LinkFailure = Link.LossReason();
         View.AnnounceFailure();
         View.ShowOutcome(outcome.Message);
     }

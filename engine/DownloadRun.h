@@ -19,11 +19,15 @@ struct DownloadOutcome {
     std::string File;
     int Line = 0;
     std::string Reason;
+    // Why the link failed under the download, when it did: "the device was disconnected (...)".
+    // The message line keeps the stage's own message; this says what lies behind it.
+    std::string LinkFailure;
 };
 
 // Runs one download: reads "preload.h86" and "appload.h86" from LoaderFolder and the application
 // file, purges the link, then sends the preloader, the application loader and the application.
 // The link must be open. Reports through View; a cancel request takes effect at the next
-// progress report. Errors other than the download's own pass through, the view closed.
+// progress report. A device lost on the way ends the download at once, whatever the stage.
+// Errors other than the download's own pass through, the view closed.
 DownloadOutcome RunDownload(const std::string& AppFileName, const std::string& LoaderFolder,
                             CSerial& Link, const DownloadSettings& Settings, DownloadView& View);

@@ -2,6 +2,8 @@
 
 #include "link/CSerial.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MaxAttempts = 5;
@@ -15,11 +17,20 @@ bool Retried(int code) {
            code == FrameReceiveTimeout || code == FrameBadAcknowledge;
 }
 
+// The longest payload, a write block's.
+constexpr int MaxPayload = 260;
+
+// Start byte, payload, end byte. Every frame is built here; nothing is allocated per frame.
+std::uint8_t Frame[1 + MaxPayload + 1];
+
 int Attempt(CSerial& Link, const std::uint8_t* Payload, int Length) {
-    const std::uint8_t end = FrameEnd;
-    Link.Write(&Sequence.StartByte, 1);
-    Link.Write(Payload, Length);
-    Link.Write(&end, 1);
+    // One write for the whole frame: the bytes of a frame handed over one part at a time leave
+    // a gap on the line whenever the PC is kept from running between the parts, and a panel
+    // that hears the line go quiet in the middle of a frame refuses it.
+    Frame[0] = Sequence.StartByte;
+    std::copy(Payload, Payload + Length, Frame + 1);
+    Frame[Length + 1] = FrameEnd;
+    Link.Write(Frame, Length + 2);
 
     std::uint8_t reply = 0;
     if (Link.Read(&reply, 1, FrameReplyTimeoutMs) == 0)
@@ -39,7 +50,8 @@ int SendFrame(CSerial& Link, const std::uint8_t* Payload, int Length) {
     int code = FrameAccepted;
     for (int attempts = 1;; ++attempts) {
         code = Attempt(Link, Payload, Length);
-        if (attempts == MaxAttempts || !Retried(code))
+        // A vanished device answers no further attempt.
+        if (attempts == MaxAttempts || !Retried(code) || Link.DeviceLost())
             break;
     }
     Sequence = NextSequence(Sequence);

@@ -13,12 +13,20 @@ constexpr unsigned EraseTimeoutMs = 2000;
 constexpr unsigned ReadyGapMs = 400;
 constexpr std::uint8_t Ready = 0x06;
 
+// The stage's own time-out message, for the one failure it knows: a device that is gone.
+void StopIfLost(const CSerial& Link) {
+    if (Link.DeviceLost())
+        throw TIntelHexFileError(ErrorReceiveTimeout,
+                                 "Receive timeout when transmitting application loader");
+}
+
 } // namespace
 
 int TAppLoadFile::Transmit(CSerial& Link) {
     ReportProgress("Transmitting application loader", 2);
     for (const std::int32_t address : LoaderBlocks)
         Link.Write(Records.GetRecord(address)->Data.data(), IntelRecord::Size);
+    StopIfLost(Link);
 
     ReportProgress("Erasing flash memory", 5);
     // The panel starts erasing when the last loader byte has reached it, and the erase wait
@@ -34,5 +42,6 @@ int TAppLoadFile::Transmit(CSerial& Link) {
     // panel really took the loader shows in the first frame of the application.
     while (Link.Read(&byte, 1, ReadyGapMs) != 0 && byte != Ready) {
     }
+    StopIfLost(Link);
     return 0;
 }

@@ -8,6 +8,7 @@ class CSerial;
 // 0xF9FF and 0xFC00 to 0xFDFF and waits while the panel erases its flash.
 class TAppLoadFile : public TIntelHexFile {
 public:
-    // Returns 0; the panel's answers after the loader are only waited for.
+    // Returns 0; the panel's answers after the loader are only waited for. Throws
+    // TIntelHexFileError code 6 when the device is lost.
     int Transmit(CSerial& Link);
 };

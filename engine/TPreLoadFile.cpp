@@ -7,6 +7,7 @@ namespace {
 constexpr std::int32_t PreloaderAddress = 0xFA40;
 constexpr int PreloaderSize = 32;
 constexpr unsigned WakeTimeoutMs = 450;
+constexpr char NoResponse[] = "No response, reset panel and try again";
 
 } // namespace
 
@@ -18,9 +19,12 @@ int TPreLoadFile::Transmit(CSerial& Link) {
     std::uint8_t answer = 0;
     // Any answer will do: the boot code's reply carries no information we could check.
     if (Link.Read(&answer, 1, WakeTimeoutMs) == 0)
-        throw TIntelHexFileError(ErrorReceiveTimeout, "No response, reset panel and try again");
+        throw TIntelHexFileError(ErrorReceiveTimeout, NoResponse);
 
     const IntelRecord* block = Records.GetRecord(PreloaderAddress);
     Link.Write(block->Data.data() + (PreloaderAddress & 0xFF), PreloaderSize);
+    // The preloader did not reach the panel: no later stage may start.
+    if (Link.DeviceLost())
+        throw TIntelHexFileError(ErrorReceiveTimeout, NoResponse);
     return 0;
 }

@@ -8,6 +8,7 @@ class CSerial;
 // the 32 bytes at 0xFA40 to 0xFA5F.
 class TPreLoadFile : public TIntelHexFile {
 public:
-    // Returns 0; throws TIntelHexFileError code 6 when the panel does not answer the wake-up.
+    // Returns 0; throws TIntelHexFileError code 6 when the panel does not answer the wake-up or
+    // the device is lost.
     int Transmit(CSerial& Link);
 };

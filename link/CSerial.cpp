@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -76,6 +77,8 @@ void CSerial::OpenHandle() {
                            QStringLiteral("COM%1 names no device").arg(PortNumber).toStdString());
     auto NewPort = std::make_unique<QSerialPort>();
     NewPort->setPortName(Device);
+    QObject::connect(NewPort.get(), &QSerialPort::errorOccurred,
+                     [this](QSerialPort::SerialPortError Error) { PortFailed(Error); });
     if (!NewPort->open(QIODevice::ReadWrite)) {
         const QString Reason = NewPort->errorString();
         throw CSerialError(OpenFailure, Reason.toStdString(),
@@ -124,9 +127,7 @@ void CSerial::RaiseError(const char* Step, const QString& SystemText) {
 }
 
 void CSerial::Close() {
-    if (!Port)
-        return;
-    if (Port->isOpen()) {
+    if (Port && Port->isOpen()) {
         // Hand over what the kernel still takes; a write must not depend on a later Read.
         Port->flush();
         Port->clear(QSerialPort::Input);
@@ -134,6 +135,41 @@ void CSerial::Close() {
     }
     Port.reset();
     LineFreeAt = {};
+    Loss.clear();
+}
+
+void CSerial::PortFailed(int Error) {
+    // A hung-up terminal reads as end of file, which Qt reports as a read error, again and again
+    // for as long as an event loop runs. Qt's resource error is no proof on its own: it also
+    // stands for a full output queue.
+    if (Error == QSerialPort::NoError || Error == QSerialPort::TimeoutError || !Port)
+        return;
+    if (LineHungUp(Port->handle()))
+        NoteLoss(Device + QStringLiteral(" hung up"));
+#ifndef Q_OS_UNIX
+    // Where the line cannot be asked, Qt's word that the device is gone is all there is.
+    else if (Error == QSerialPort::ResourceError)
+        NoteLoss(Device + QStringLiteral(": ") + Port->errorString());
+#endif
+}
+
+void CSerial::NoteLoss(const QString& Detail) {
+    if (Loss.empty())
+        Loss = "the device was disconnected (" + Detail.toStdString() + ")";
+    if (Waiting)
+        Waiting->quit();
+}
+
+// The port is released here rather than where the loss is noticed: that is inside the port's own
+// signal, which must not destroy it.
+bool CSerial::ReleaseIfLost() {
+    if (Port && Loss.empty() && LineHungUp(Port->handle()))
+        NoteLoss(Device + QStringLiteral(" hung up"));
+    if (Loss.empty())
+        return false;
+    Port.reset();
+    LineFreeAt = {};
+    return true;
 }
 
 bool CSerial::PurgeRx() {
@@ -149,7 +185,7 @@ bool CSerial::PurgeTx() {
 }
 
 int CSerial::Write(const void* Data, int Count) {
-    if (!IsOpen() || Data == nullptr || Count <= 0)
+    if (ReleaseIfLost() || !IsOpen() || Data == nullptr || Count <= 0)
         return 0;
     const qint64 Taken = Port->write(static_cast<const char*>(Data), Count);
     if (Taken <= 0)
@@ -157,6 +193,8 @@ int CSerial::Write(const void* Data, int Count) {
     // QSerialPort::flush writes what the kernel takes now without blocking; the rest goes out,
     // in order, from the event loop that the next Read runs.
     Port->flush();
+    if (ReleaseIfLost())
+        return 0;
     LineFreeAt = std::max(LineFreeAt, std::chrono::steady_clock::now()) + Taken * ByteTime();
     if (Tap)
         Tap(true, static_cast<const std::uint8_t*>(Data), static_cast<int>(Taken));
@@ -168,7 +206,7 @@ int CSerial::ReadAvailable(void* Buffer, int Count) {
         return 0;
     // QSerialPort moves bytes from the kernel into its buffer only when the event loop runs;
     // bytes that arrived since must be fetched here.
-    if (Port->bytesAvailable() < Count && KernelHoldsBytes(Port->handle()))
+    if (Port->bytesAvailable() < Count && Loss.empty() && KernelHoldsBytes(Port->handle()))
         Port->waitForReadyRead(0);
     const qint64 Got = Port->read(static_cast<char*>(Buffer), Count);
     if (Got <= 0)
@@ -184,7 +222,8 @@ int CSerial::Read(void* Buffer, int Count, unsigned TimeoutMs) {
     const QDeadlineTimer Deadline(std::chrono::milliseconds(TimeoutMs), Qt::PreciseTimer);
     auto* Bytes = static_cast<char*>(Buffer);
     int Total = ReadAvailable(Bytes, Count);
-    while (Total < Count && !Deadline.hasExpired()) {
+    // What arrived before a device was lost is still taken; nothing comes after.
+    while (Total < Count && !Deadline.hasExpired() && !ReleaseIfLost()) {
         DispatchEventsUntil(Deadline, true);
         Total += ReadAvailable(Bytes + Total, Count - Total);
     }
@@ -202,6 +241,8 @@ bool CSerial::WaitUntilSent(unsigned GraceMs) {
     const Clock::time_point GiveUpAt =
         std::max(Clock::now(), LineFreeAt) + std::chrono::milliseconds(GraceMs);
     for (;;) {
+        if (ReleaseIfLost())
+            return false;
         const Clock::time_point Now = Clock::now();
         // QSerialPort's own buffer (what the kernel did not take yet) and the driver's queue.
         const qint64 Held = Port->bytesToWrite() + OutputQueueBytes(Port->handle());
@@ -241,7 +282,10 @@ void CSerial::DispatchEventsUntil(const QDeadlineTimer& Deadline, bool StopOnDat
     // Rounded up, so that the timer never fires before the deadline.
     const qint64 Remaining = (Deadline.remainingTimeNSecs() + 999'999) / 1'000'000;
     Timer.start(static_cast<int>(std::min<qint64>(Remaining, INT_MAX)));
-    Loop.exec();
+    QEventLoop* const Outer = std::exchange(Waiting, &Loop);
+    if (Loss.empty())
+        Loop.exec();
+    Waiting = Outer;
 }
 
 int CSerial::CheckUSB() const {

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QDeadlineTimer;
+class QEventLoop;
 class QSerialPort;
 
 // The one connection to the panel: a serial COM port or an FTDI USB-serial device, both reached
@@ -50,15 +52,24 @@ public:
     // configuration warning when a step fails; in both cases nothing stays open.
     void Open();
 
-    // Purges what was received and releases the device. Does nothing on a closed link.
+    // Purges what was received and releases the device. Does nothing on a closed link. Forgets
+    // a lost device.
     void Close();
+
+    // The open device vanished: a USB adapter was pulled out, or the terminal's other end went
+    // away (the line hung up). The link has released it; Write, Read and WaitUntilSent then
+    // return at once without waiting for it. Stays set until Close or Open.
+    bool DeviceLost() const { return !Loss.empty(); }
+    // Why the device counts as lost, e.g. "the device was disconnected (/dev/ttyUSB0 hung up)";
+    // empty while it is not.
+    const std::string& LossReason() const { return Loss; }
 
     // Discard what was received / what is still waiting to be sent. False on a closed link.
     bool PurgeRx();
     bool PurgeTx();
 
     // Hands the bytes to the device in order, without waiting for them to leave. Returns the
-    // count taken, 0 on a closed link. Never throws.
+    // count taken, 0 on a closed link or a lost device. Never throws.
     int Write(const void* Data, int Count);
 
     // Waits until every byte written so far has left the PC, dispatching the thread's events
@@ -67,8 +78,8 @@ public:
     // the moment it was handed over). Both are needed: a pseudo-terminal, or a USB adapter with
     // a buffer of its own, reports drained before the last stop bit has left. Gives up when the
     // device still holds bytes GraceMs after their line time. Bytes that arrive meanwhile are
-    // kept for Read. True when everything left; false on a closed link or when it gave up.
-    // Never throws.
+    // kept for Read. True when everything left; false on a closed link, a lost device, or when
+    // it gave up. Never throws.
     bool WaitUntilSent(unsigned GraceMs);
 
     // Returns at once with up to Count bytes that have arrived. 0 on a closed link. Never
@@ -76,8 +87,9 @@ public:
     int ReadAvailable(void* Buffer, int Count);
 
     // Waits up to TimeoutMs for Count bytes, dispatching the thread's events meanwhile, and
-    // returns how many came: fewer (possibly 0) when the time ran out. Null buffer: 0 at once.
-    // A time-out of 0 reads once without waiting. Never throws.
+    // returns how many came: fewer (possibly 0) when the time ran out or the device was lost,
+    // which ends the wait at once. Null buffer: 0 at once. A time-out of 0 reads once without
+    // waiting. Never throws.
     int Read(void* Buffer, int Count, unsigned TimeoutMs);
 
     // UsbDeviceFound, UsbSeveralDevices, UsbNoDevice, or UsbDetectionOff without looking.
@@ -99,8 +111,15 @@ private:
     void Configure();
     bool ApplyLineSettings();
     [[noreturn]] void RaiseError(const char* Step, const QString& SystemText);
-    // Runs the thread's events until Deadline, or until the port has news if StopOnData.
+    // Runs the thread's events until Deadline, until the device is lost, or until the port has
+    // news if StopOnData.
     void DispatchEventsUntil(const QDeadlineTimer& Deadline, bool StopOnData);
+    // Takes the port's error report: one that shows the device gone marks it lost.
+    void PortFailed(int Error);
+    // Detail: the device and what became of it, e.g. "/dev/ttyUSB0 hung up".
+    void NoteLoss(const QString& Detail);
+    // Releases a device that is gone (looking at the line first); true when the device is lost.
+    bool ReleaseIfLost();
     std::chrono::nanoseconds ByteTime() const;
 
     int PortNumber;
@@ -115,4 +134,7 @@ private:
     // When the last byte written will have left at the line rate. Writes queue behind each
     // other, so a write made while earlier bytes are still going out ends this much later.
     std::chrono::steady_clock::time_point LineFreeAt{};
+    std::string Loss;
+    // The local event loop a wait runs in, so that a lost device ends it at once.
+    QEventLoop* Waiting = nullptr;
 };

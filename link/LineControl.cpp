@@ -7,6 +7,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #endif
@@ -40,6 +41,11 @@ bool KernelHoldsBytes(qintptr Handle) {
     return ::ioctl(static_cast<int>(Handle), FIONREAD, &Count) != 0 || Count > 0;
 }
 
+bool LineHungUp(qintptr Handle) {
+    pollfd Probe{static_cast<int>(Handle), POLLIN, 0};
+    return ::poll(&Probe, 1, 0) == 1 && (Probe.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 int OutputQueueBytes(qintptr Handle) {
     int Count = 0;
     return ::ioctl(static_cast<int>(Handle), TIOCOUTQ, &Count) == 0 && Count > 0 ? Count : 0;
@@ -70,6 +76,10 @@ int MakeReadsReturnAtOnce(qintptr) {
 
 bool KernelHoldsBytes(qintptr) {
     return true;
+}
+
+bool LineHungUp(qintptr) {
+    return false;
 }
 
 int OutputQueueBytes(qintptr) {

@@ -17,6 +17,11 @@ int MakeReadsReturnAtOnce(qintptr Handle);
 // when that cannot be told.
 bool KernelHoldsBytes(qintptr Handle);
 
+// Whether the line has hung up: the device behind the descriptor is gone (a USB adapter pulled
+// out, a pseudo-terminal whose other end closed). A hung-up terminal reads as end of file and
+// reports readable forever, so it must be told apart from one that merely has input.
+bool LineHungUp(qintptr Handle);
+
 // How many written bytes the driver still holds for sending (TIOCOUTQ); 0 when that cannot be
 // told. Bytes already in the device's own transmit buffer or shift register are not counted: a
 // UART's FIFO, an FTDI adapter's buffer, and everything on a pseudo-terminal, whose output

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -39,6 +40,63 @@ INSTANTIATE_TEST_SUITE_P(
                    5,
                    "Bad flash memory when transmitting application"}),
     [](const testing::TestParamInfo<PanelFault>& Case) { return Case.param.Name; });
+
+// The device goes away during the download (the simulator is killed, so the line hangs up):
+// pyxalis-flash ends at once with status 1, the stage's message as its last line and the reason
+// on stderr.
+struct Vanish {
+    const char* Name;
+    std::vector<std::string> SimOptions;
+    std::string At; // the stdout line after which the device is pulled out...
+    int AfterMs;    // ...this long after it
+    std::string Outcome;
+};
+
+class DeviceVanishes : public testing::TestWithParam<Vanish> {};
+
+TEST_P(DeviceVanishes, EndsAtOnceWithStatusOneAndTheReason) {
+    PanelSimProcess panel(GetParam().SimOptions);
+    std::optional<std::chrono::steady_clock::time_point> unplugged;
+    ChildOptions options;
+    options.OnLine = [&](const std::string& Line, pid_t) {
+        if (unplugged || Line != GetParam().At)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().AfterMs));
+        panel.Signal(SIGKILL);
+        unplugged = std::chrono::steady_clock::now();
+    };
+
+    const ChildResult run = FlashTool().Run(DownloadArguments(SampleApp, panel.Device()), options);
+
+    ASSERT_TRUE(unplugged) << run.Out << run.Err;
+    // The protocol's own time-outs would take 5.5 s and more from here.
+    EXPECT_LT(std::chrono::steady_clock::now() - *unplugged, std::chrono::seconds(2));
+    EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
+    EXPECT_EQ(LastLine(run.Out), GetParam().Outcome);
+    EXPECT_NE(run.Err.find("pyxalis-flash: the device was disconnected (" + panel.Device() +
+                           " hung up)\n"),
+              std::string::npos)
+        << run.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Download, DeviceVanishes,
+    testing::Values(Vanish{"WhileWaitingForTheWakeAnswer",
+                           {"--no-wake"},
+                           "Transmitting preloader",
+                           100,
+                           "No response, reset panel and try again"},
+                    Vanish{"DuringTheEraseWait",
+                           {"--erase-ms", "1500"},
+                           "Erasing flash memory",
+                           500,
+                           "Receive timeout when transmitting application loader"},
+                    Vanish{"BeforeAFramesReply",
+                           {"--erase-ms", "100", "--silent", "1"},
+                           "Transmitting application",
+                           300,
+                           "Receive timeout when transmitting application"}),
+    [](const testing::TestParamInfo<Vanish>& Case) { return Case.param.Name; });
 
 // A firmware file the download cannot use: nothing may reach the panel.
 struct FileFault {

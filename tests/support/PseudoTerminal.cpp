@@ -86,5 +86,12 @@ PseudoTerminal::PseudoTerminal() {
 
 PseudoTerminal::~PseudoTerminal() {
     ::close(SlaveKeeper);
-    ::close(Master);
+    if (Master >= 0)
+        ::close(Master);
+}
+
+void PseudoTerminal::HangUp() {
+    if (Master >= 0)
+        ::close(Master);
+    Master = -1;
 }

@@ -29,6 +29,10 @@ public:
     // code under test opens.
     int SlaveFd() const { return SlaveKeeper; }
 
+    // Closes the master, as when the device behind a serial port goes away: every open slave
+    // hangs up (reads end, poll reports POLLHUP).
+    void HangUp();
+
     void Send(std::string_view Bytes) const { WriteAll(Master, Bytes); }
     std::string Receive(std::size_t Count, std::chrono::milliseconds Timeout) const {
         return ReadUpTo(Master, Count, Timeout);

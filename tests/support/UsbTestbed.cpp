@@ -1,9 +1,11 @@
 #include "tests/support/UsbTestbed.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <umockdev.h>
+#include <unistd.h>
 
 UsbTestbed::UsbTestbed() : Testbed(umockdev_testbed_new()) {
     // Only true once a test bed exists.
@@ -49,11 +51,24 @@ void UsbTestbed::Remove(const std::string& Tty) {
                                     [&Tty](const Added& Device) { return Device.Tty == Tty; });
     if (Found == Devices.end())
         throw std::invalid_argument("no such adapter: " + Tty);
+    HangUp(Found->Tty);
     // The tty goes first, as when the kernel removes an adapter, so that no class link is left
     // pointing at nothing.
     umockdev_testbed_remove_device(Testbed, Found->TtyPath.c_str());
     umockdev_testbed_remove_device(Testbed, Found->UsbPath.c_str());
     Devices.erase(Found);
+}
+
+// The kernel hangs up a removed adapter's open tty; umockdev keeps the pseudo-terminal behind the
+// node open instead, so its master is closed here. The test bed closes that descriptor itself at
+// its end, so /dev/null takes its place rather than leaving a number that might be reused.
+void UsbTestbed::HangUp(const std::string& Tty) {
+    const int Master = MasterFd(Tty);
+    const int Null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (Master >= 0 && Null >= 0)
+        ::dup2(Null, Master);
+    if (Null >= 0)
+        ::close(Null);
 }
 
 int UsbTestbed::MasterFd(const std::string& Tty) const {

@@ -27,6 +27,8 @@ public:
     UsbTestbed& operator=(const UsbTestbed&) = delete;
 
     void Add(const Adapter& Device);
+    // Pulls the adapter out: it is no longer listed, its node is gone, and a program that holds
+    // it open finds the line hung up.
     void Remove(const std::string& Tty);
     // The far end of the adapter's device node.
     int MasterFd(const std::string& Tty) const;
@@ -34,6 +36,8 @@ public:
     void AddByIdLink(const std::string& Name, const std::string& Tty);
 
 private:
+    void HangUp(const std::string& Tty);
+
     struct Added {
         std::string Tty;
         std::string UsbPath;

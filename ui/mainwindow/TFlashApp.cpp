@@ -4,6 +4,7 @@
 #include "linksetup/LinkSetup.h"
 #include "settings/SettingsStore.h"
 #include "ui/about/TAboutBox.h"
+#include "ui/common/ErrorDisplay.h"
 #include "ui/common/FormLayout.h"
 #include "ui/common/ProgramFolder.h"
 #include "ui/common/TStatusBar.h"
@@ -207,6 +208,19 @@ void TFlashApp::RunDownload() {
         Link->Open();
     DownloadModule->Download(FileName->text(), *Link, *StatusBar, *StatusBarLine2);
     FinishDownload();
+    ReportLostDevice();
+}
+
+// A device that went away needs the user's hand, which the message line alone does not ask for.
+// The box comes once the window is usable again and shows what the detection now finds.
+void TFlashApp::ReportLostDevice() {
+    const std::string& Reason = DownloadModule->LastOutcome().LinkFailure;
+    if (Reason.empty())
+        return;
+    QString Detail = QString::fromStdString(Reason);
+    Detail[0] = Detail[0].toUpper();
+    ShowApplicationError(QString::fromStdString(DownloadModule->LastOutcome().Message),
+                         Detail + QStringLiteral(".\nConnect it again and repeat the download."));
 }
 
 void TFlashApp::FinishDownload() {

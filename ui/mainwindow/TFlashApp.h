@@ -75,6 +75,8 @@ private:
     void RunDownload();
     // Back to a usable window after a download, whatever way it ended.
     void FinishDownload();
+    // Tells the user in a message box when the download lost its device.
+    void ReportLostDevice();
     void ShowHelp(const char* FileName);
 
     QStringList Arguments;

@@ -1,10 +1,12 @@
 #include "hexfile/TIntelHexFile.h"
 #include "tests/support/PanelSimProcess.h"
+#include "tests/support/PseudoTerminal.h"
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -152,6 +154,42 @@ TEST_F(Downloads, UsbDownloadOpensTheAdapterAndClosesItAfterwards) {
     EXPECT_EQ(Status(), QStringLiteral("USB device found. Ready to download"));
     EXPECT_FALSE(Button("DownloadBtn").isEnabled());
     EXPECT_TRUE(InUsbLayout());
+    EXPECT_TRUE(Timer().isActive());
+}
+
+TEST_F(Downloads, PullingTheAdapterOutEndsTheDownloadAtOnceAndSaysWhy) {
+    StoreSettings(ComSettings(true));
+    Testbed.Add(Ftdi("ttyUSB57"));
+    Start({SampleApp()});
+    ASSERT_EQ(Status(), QStringLiteral("USB device found. Ready to download"));
+    // The panel behind the adapter answers the wake-up; the adapter is pulled out while the
+    // panel erases.
+    const int Panel = Testbed.MasterFd("ttyUSB57");
+    QTimer::singleShot(100, [Panel] { WriteAll(Panel, std::string(1, '\0')); });
+    QElapsedTimer SinceUnplug;
+    QTimer::singleShot(700, [&] {
+        Testbed.Remove("ttyUSB57");
+        SinceUnplug.start();
+    });
+
+    Button("DownloadBtn").click();
+
+    ASSERT_TRUE(SinceUnplug.isValid()) << Message().toStdString();
+    // The erase wait and the first frame's attempts would take 7 s and more from here.
+    EXPECT_LT(SinceUnplug.elapsed(), 2000);
+    const QString Outcome = QStringLiteral("Receive timeout when transmitting application loader");
+    EXPECT_EQ(Message(), Outcome);
+    ASSERT_EQ(Errors.Texts, QStringList{Outcome});
+    EXPECT_EQ(Errors.Details.constFirst(),
+              QStringLiteral("The device was disconnected (/dev/ttyUSB57 hung up).\nConnect it "
+                             "again and repeat the download."));
+    // The window is usable again, and its detection has seen the adapter go.
+    EXPECT_EQ(Status(), QStringLiteral("No USB device found. Ready to open serial COM"));
+    EXPECT_TRUE(InThreeStepLayout());
+    EXPECT_TRUE(Button("OpenCOMBtn").isEnabled());
+    EXPECT_FALSE(Button("DownloadBtn").isEnabled());
+    EXPECT_TRUE(FileName().isEnabled());
+    EXPECT_TRUE(Window().menuBar()->isEnabled());
     EXPECT_TRUE(Timer().isActive());
 }
 

@@ -1,0 +1,165 @@
+#include "engine/DownloadRun.h"
+#include "link/CSerial.h"
+#include "tests/e2e/RecordingView.h"
+#include "tests/support/HexText.h"
+#include "tests/support/PanelSimProcess.h"
+#include "tests/support/TempFolder.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+
+// The device goes away in the middle of a download, as when the USB adapter is pulled out: the
+// simulator is killed, so its end of the pseudo-terminal closes and the link's side hangs up. The
+// download must end at once with the stage's message and the link's reason, and start nothing
+// more.
+
+namespace {
+
+const std::string Examples = PYXALIS_EXAMPLES;
+
+struct VanishCase {
+    const char* Name;
+    std::vector<std::string> SimOptions;
+    unsigned Rate;
+    const char* At;      // the report at which the device is pulled out...
+    int AfterMs;         // ...this long after it
+    DownloadStage Stage; // where the download stops
+    const char* Message;
+};
+
+void PrintTo(const VanishCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+// Pulls the device out once the first report that starts with At comes, AfterMs later, while the
+// engine waits; remembers when.
+class UnplugView : public RecordingView {
+public:
+    UnplugView(PanelSimProcess& Panel, const VanishCase& Case) : panel(Panel), plan(Case) {}
+
+    void ShowProgress(DownloadStep Step, const std::string& Text, int Position) override {
+        RecordingView::ShowProgress(Step, Text, Position);
+        if (scheduled || Text.rfind(plan.At, 0) != 0)
+            return;
+        scheduled = true;
+        QTimer::singleShot(plan.AfterMs, [this] {
+            panel.Signal(SIGKILL);
+            sinceUnplug.start();
+            reportsBefore = Reports.size();
+        });
+    }
+
+    PanelSimProcess& panel;
+    const VanishCase& plan;
+    bool scheduled = false;
+    QElapsedTimer sinceUnplug;
+    std::size_t reportsBefore = 0;
+};
+
+class VanishedDevice : public ::testing::TestWithParam<VanishCase> {
+protected:
+    // An application of four blocks from 0x20000.
+    std::string WriteApplication() const {
+        std::vector<std::string> lines{UpperAddressRecord(0x0002)};
+        for (unsigned offset = 0; offset < 4 * 256; offset += 16)
+            lines.push_back(DataRecord(offset, Counting(16, static_cast<std::uint8_t>(offset))));
+        lines.push_back(EndRecord);
+        return folder.Write("app.hex", HexFile(lines));
+    }
+
+    TempFolder folder;
+};
+
+TEST_P(VanishedDevice, EndsTheDownloadAtOnceWithTheStagesMessageAndTheReason) {
+    const VanishCase& c = GetParam();
+    const std::string app = WriteApplication();
+    PanelSimProcess panel(c.SimOptions);
+    CSerial link(1, c.Rate, c.Rate, 50, 500, false);
+    link.SetComDevice(QString::fromStdString(panel.Device()));
+    link.Open();
+    UnplugView view(panel, c);
+    const DownloadSettings settings{[] { return false; }, [] { return true; }};
+
+    const DownloadOutcome outcome = RunDownload(app, Examples, link, settings, view);
+
+    ASSERT_TRUE(view.sinceUnplug.isValid())
+        << "ended before the device was pulled out: " << outcome.Message;
+    // The protocol's own time-outs would take 5.5 s and more from here.
+    EXPECT_LT(view.sinceUnplug.elapsed(), 2000);
+    EXPECT_FALSE(outcome.Complete);
+    EXPECT_EQ(outcome.Code, 6);
+    EXPECT_EQ(outcome.Stage, c.Stage);
+    EXPECT_EQ(outcome.Message, c.Message);
+    EXPECT_EQ(view.Outcome, c.Message);
+    EXPECT_EQ(outcome.LinkFailure, "the device was disconnected (" + panel.Device() + " hung up)");
+    EXPECT_EQ(view.Failures, 1);
+    // Nothing started after the stage that lost the device.
+    for (std::size_t i = view.reportsBefore; i < view.Steps.size(); ++i) {
+        const bool laterStage =
+            c.Stage != DownloadStage::Application &&
+            (view.Steps[i] == DownloadStep::Writing || view.Steps[i] == DownloadStep::Verifying);
+        EXPECT_FALSE(laterStage) << view.Reports[i].first;
+    }
+    EXPECT_FALSE(link.IsOpen());
+}
+
+constexpr char LoaderTimeout[] = "Receive timeout when transmitting application loader";
+constexpr char FrameTimeout[] = "Receive timeout when transmitting application";
+
+// Four blocks: frames 1 to 4 write, 5 to 8 verify, 9 resets.
+INSTANTIATE_TEST_SUITE_P(Stages, VanishedDevice,
+                         ::testing::Values(VanishCase{"WhileWaitingForTheWakeAnswer",
+                                                      {"--no-wake"},
+                                                      115200,
+                                                      "Transmitting preloader",
+                                                      100,
+                                                      DownloadStage::Preloader,
+                                                      "No response, reset panel and try again"},
+                                           VanishCase{"AfterTheWakeAnswer",
+                                                      {"--erase-ms", "1500"},
+                                                      115200,
+                                                      "Transmitting application loader",
+                                                      0,
+                                                      DownloadStage::ApplicationLoader,
+                                                      LoaderTimeout},
+                                           // 1536 bytes are 1.6 s on the line at 9600 bit/s.
+                                           VanishCase{"WhileTheLoaderIsOnTheLine",
+                                                      {"--baud", "9600", "--erase-ms", "1500"},
+                                                      9600,
+                                                      "Erasing flash memory",
+                                                      500,
+                                                      DownloadStage::ApplicationLoader,
+                                                      LoaderTimeout},
+                                           VanishCase{"DuringTheEraseWait",
+                                                      {"--erase-ms", "1500"},
+                                                      115200,
+                                                      "Erasing flash memory",
+                                                      600,
+                                                      DownloadStage::ApplicationLoader,
+                                                      LoaderTimeout},
+                                           VanishCase{"BeforeAFramesReply",
+                                                      {"--erase-ms", "100", "--silent", "1"},
+                                                      115200,
+                                                      "Transmitting application 0",
+                                                      300,
+                                                      DownloadStage::Application,
+                                                      FrameTimeout},
+                                           VanishCase{"MidApplication",
+                                                      {"--erase-ms", "100"},
+                                                      115200,
+                                                      "Transmitting application 50",
+                                                      0,
+                                                      DownloadStage::Application,
+                                                      FrameTimeout},
+                                           VanishCase{"DuringVerification",
+                                                      {"--erase-ms", "100", "--stop-after", "4"},
+                                                      115200,
+                                                      "Verifying application",
+                                                      300,
+                                                      DownloadStage::Application,
+                                                      FrameTimeout}),
+                         [](const auto& Case) { return std::string(Case.param.Name); });
+
+} // namespace
