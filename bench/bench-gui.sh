@@ -53,14 +53,21 @@ finish_panel() {
     sim=
 }
 
+# Time the virtual machine's processors were taken away (steal), in ms, both added up.
+steal_ms() { awk -v hz="$(getconf CLK_TCK)" '$1 == "cpu" { print int($9 * 1000 / hz) }' /proc/stat; }
+steal=0
+
 # gui_run ERASE_MS: one GUI download; its report in $work/gui.out.
 gui_run() {
     start_panel "$1"
+    local before
+    before=$(steal_ms)
     if ! "$driver" "$work/app.hex" "$device" >"$work/gui.out" 2>"$work/gui.err"; then
         echo "GUI download failed:"
         cat "$work/gui.err" "$work/sim.log"
         exit 1
     fi
+    steal=$((steal + $(steal_ms) - before))
     finish_panel
     grep '^erase' "$work/gui.out" | tr ' ' '\n' | sed 1d >>"$work/erase"
     grep '^transfer' "$work/gui.out" | tr ' ' '\n' | sed 1d >>"$work/transfer"
@@ -127,3 +134,4 @@ intervals "erase wait, $runs runs and one with ${long_erase_ms} ms erase" "$work
 echo "  target for the erase wait: median and worst within 20 % of nominal: $(cat "$work/verdict")"
 intervals "rest of the download, for comparison" "$work/transfer"
 intervals "the dialog alone for 2 s before each download: the platform's timers" "$work/idle"
+echo "processor time the virtual machine lost (steal) during the GUI runs: $steal ms"
