@@ -21,6 +21,8 @@ public:
     TraceLog& operator=(const TraceLog&) = delete;
 
     bool IsOpen() const { return file != nullptr; }
+    // Why the file could not be opened for writing (an errno), 0 when it was.
+    int OpenError() const { return openError; }
 
     // Taps the link's traffic; the trace must outlive the link's use.
     void Attach(CSerial& Link);
@@ -36,6 +38,7 @@ private:
     void DecodeReceived(const std::uint8_t* Data, int Count);
 
     std::FILE* file = nullptr;
+    int openError = 0;
     std::chrono::steady_clock::time_point start;
     // Frames are decoded once the application stage begins; before it the traffic is raw boot
     // data.
