@@ -28,12 +28,13 @@ CommandLine::CommandLine(std::vector<std::string> Args, std::vector<Option> Know
             error = "unknown option " + name;
             return;
         }
-        if (known->TakesValue && !value) {
-            if (i + 1 == Args.size()) {
-                error = "option " + name + " needs a value";
-                return;
-            }
+        // An empty value, or an option where the value should stand, leaves the option without
+        // one: "--port --usb" must not go looking for a device named "--usb".
+        if (known->TakesValue && !value && i + 1 < Args.size() && !Args[i + 1].starts_with("--"))
             value = Args[++i];
+        if (known->TakesValue && (!value || value->empty())) {
+            error = "option " + name + " needs a value";
+            return;
         }
         if (!known->TakesValue && value) {
             error = "option " + name + " takes no value";

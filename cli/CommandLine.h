@@ -6,7 +6,8 @@
 
 // A small command-line reader for one subcommand: options of the form --name, --name VALUE or
 // --name=VALUE, and positional arguments. --help is always known; other unknown options are
-// errors.
+// errors, and so is an option without its value: none given, an empty one, or the next option
+// where the value should be (--name=--VALUE takes a value that starts with two dashes).
 class CommandLine {
 public:
     struct Option {

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -165,7 +166,9 @@ int DownloadCommand(const std::vector<std::string>& Args) {
     if (const auto path = line.Value("trace")) {
         trace = std::make_unique<TraceLog>(*path);
         if (!trace->IsOpen())
-            return LinkFailure("Cannot write the trace file " + *path);
+            return LinkFailure("Cannot write the trace file " + *path,
+                               "the trace file " + *path + ": " +
+                                   std::strerror(trace->OpenError()));
         trace->Attach(*link);
     }
 

@@ -4,7 +4,10 @@
 #include "link/CSerial.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,10 +31,17 @@ std::string Milliseconds(std::chrono::steady_clock::duration Duration) {
 
 } // namespace
 
-TraceLog::TraceLog(const std::string& Path)
-    : file(std::fopen(Path.c_str(), "w")), start(Clock::now()) {
-    if (!file)
+TraceLog::TraceLog(const std::string& Path) : start(Clock::now()) {
+    // Opened without waiting: a FIFO that nobody reads would otherwise hold the download for
+    // ever before it starts. Written to with waits as usual.
+    const int fd = open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        (file = fdopen(fd, "w")) == nullptr) {
+        openError = errno;
+        if (fd >= 0)
+            close(fd);
         return;
+    }
     const std::time_t now = std::time(nullptr);
     char when[64];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S %z", std::localtime(&now));

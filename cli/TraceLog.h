@@ -25,6 +25,8 @@ public:
     TraceLog& operator=(const TraceLog&) = delete;
 
     bool IsOpen() const { return file != nullptr; }
+    // Why the file could not be opened for writing (an errno), 0 when it was.
+    int OpenError() const { return openError; }
 
     // Taps the link's traffic; the trace must outlive the link's use. The link's rate, as its
     // Open chose it, times the frames on the line.
@@ -48,6 +50,7 @@ private:
 
     std::FILE* file = nullptr;
     const CSerial* link = nullptr;
+    int openError = 0;
     Clock::time_point start;
     // Frames are decoded once the application stage begins; before it the traffic is raw boot
     // data.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -14,6 +15,37 @@ namespace {
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
+
+const char* KindOf(std::filesystem::file_type Type) {
+    switch (Type) {
+    case std::filesystem::file_type::directory:
+        return "a directory";
+    case std::filesystem::file_type::fifo:
+        return "a FIFO";
+    case std::filesystem::file_type::character:
+        return "a character device";
+    case std::filesystem::file_type::block:
+        return "a block device";
+    case std::filesystem::file_type::socket:
+        return "a socket";
+    default:
+        return "a file of unknown kind";
+    }
+}
+
+// Only a regular file is read. Opening a FIFO waits for a writer and reading a device may never
+// end, so either could hold the download for ever; a directory has no lines at all. A name that
+// cannot be looked up goes on to the open, which gives the system's reason.
+std::unique_ptr<std::FILE, FileCloser> OpenRegularFile(const std::string& FileName) {
+    std::error_code error;
+    const auto type = std::filesystem::status(FileName, error).type();
+    if (!error && type != std::filesystem::file_type::regular)
+        throw HexRejection{0, std::string(KindOf(type)) + ", not a regular file"};
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(FileName.c_str(), "rb"));
+    if (!file)
+        throw HexRejection{0, std::string("cannot open: ") + std::strerror(errno)};
+    return file;
+}
 
 // A data record held back by one line: the hint for it goes out first, so its memory is on the
 // way while the next line is read.
@@ -50,10 +82,7 @@ private:
 
 void ParseIntelHexFile(const std::string& FileName, const HexDataSink& Sink,
                        const HexDataHint& Hint) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(FileName.c_str(), "rb"));
-    if (!file)
-        throw HexRejection{0, std::string("cannot open: ") + std::strerror(errno)};
-
+    const auto file = OpenRegularFile(FileName);
     HexLineReader reader(file.get());
     // Two records in turn: one being read, one held for Sink.
     HexRecord records[2];

@@ -20,7 +20,8 @@ using HexDataSink =
 using HexDataHint = std::function<void(std::uint32_t Address)>;
 
 // Reads the Intel HEX file FileName, checking every line up to the end-of-file record, and hands
-// each data record to Sink in file order. Record types 00, 01, 02 and 04 are accepted. Throws
-// HexRejection; every record before the refused line has been handed to Sink by then.
+// each data record to Sink in file order. Only a regular file is read: a directory, FIFO or
+// device is refused at once, before it is opened. Record types 00, 01, 02 and 04 are accepted.
+// Throws HexRejection; every record before the refused line has been handed to Sink by then.
 void ParseIntelHexFile(const std::string& FileName, const HexDataSink& Sink,
                        const HexDataHint& Hint = {});

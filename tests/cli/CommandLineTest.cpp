@@ -28,7 +28,7 @@ TEST(CommandLine, HelpNamesEveryCommand) {
 }
 
 struct Misuse {
-    const char* Name;
+    std::string Name;
     std::vector<std::string> Arguments;
     std::string Problem; // the first stderr line
     std::string Usage;   // the start of the usage that follows it
@@ -78,6 +78,82 @@ INSTANTIATE_TEST_SUITE_P(
                "unknown option --speed",
                DownloadUsage}),
     [](const testing::TestParamInfo<Misuse>& Case) { return Case.param.Name; });
+
+// Every option of every command without its value, with an empty one, with the next option
+// where its value belongs, with junk, and every option that takes no value with one.
+std::vector<Misuse> OptionMisuses() {
+    std::vector<Misuse> cases;
+    for (const std::string option : {"port", "com", "baud", "loaders", "trace"}) {
+        const std::string problem = "option --" + option + " needs a value";
+        cases.push_back(
+            {option + "AtTheEnd", {"download", SampleApp, "--" + option}, problem, DownloadUsage});
+        cases.push_back({option + "Empty",
+                         {"download", SampleApp, "--" + option + "="},
+                         problem,
+                         DownloadUsage});
+        cases.push_back({option + "EmptyWord",
+                         {"download", SampleApp, "--" + option, ""},
+                         problem,
+                         DownloadUsage});
+        cases.push_back({option + "BeforeAnotherOption",
+                         {"download", SampleApp, "--" + option, "--usb"},
+                         problem,
+                         DownloadUsage});
+    }
+    const std::string comProblem = "--com takes a port number from 1 to 255";
+    int junk = 0;
+    for (const std::string& value :
+         std::vector<std::string>{"abc", "3x", " 3", "0", "256", "-1", "0x3",
+                                  "99999999999999999999", "\xff", std::string(100000, '9')})
+        cases.push_back({"comJunk" + std::to_string(++junk),
+                         {"download", SampleApp, "--com", value},
+                         comProblem,
+                         DownloadUsage});
+    const std::string baudProblem = "--baud takes 9600, 19200, 38400, 57600 or 115200";
+    junk = 0;
+    for (const std::string value : {"fast", "9600.0", "-9600", "0", "1e5", "9600 ",
+                                    "\xff"
+                                    "9600",
+                                    "99999999999999999999"})
+        cases.push_back({"baudJunk" + std::to_string(++junk),
+                         {"download", SampleApp, "--baud=" + value},
+                         baudProblem,
+                         DownloadUsage});
+    for (const std::string flag : {"usb", "reset", "no-reset", "quiet", "help"})
+        cases.push_back({flag + "WithValue",
+                         {"download", SampleApp, "--" + flag + "=1"},
+                         "option --" + flag + " takes no value",
+                         DownloadUsage});
+    cases.push_back(
+        {"checkHelpWithValue", {"check", "--help=x"}, "option --help takes no value", CheckUsage});
+    cases.push_back(
+        {"infoCrcEmpty", {"info", "--crc=", SampleApp}, "option --crc takes no value", InfoUsage});
+    cases.push_back(
+        {"blocksSingleDash", {"blocks", "-x", SampleApp}, "unknown option -x", BlocksUsage});
+    cases.push_back({"EmptyCommand", {""}, "unknown command ", "usage: pyxalis-flash COMMAND"});
+    cases.push_back({"CommandNotUtf8",
+                     {"\xff\xfe"},
+                     "unknown command \xff\xfe",
+                     "usage: pyxalis-flash COMMAND"});
+    return cases;
+}
+
+// Test names are letters and digits only.
+INSTANTIATE_TEST_SUITE_P(Options, UsageError, testing::ValuesIn(OptionMisuses()),
+                         [](const auto& Case) {
+                             std::string name = Case.param.Name;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+// Many files at once are checked one by one, each opened and closed in turn.
+TEST(CommandLine, CheckTakesThousandsOfFiles) {
+    std::vector<std::string> arguments{"check"};
+    arguments.insert(arguments.end(), 1000, SampleApp);
+    const ChildResult run = FlashTool().Run(arguments);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out + run.Err, "");
+}
 
 class CommandHelp : public testing::TestWithParam<std::string> {};
 

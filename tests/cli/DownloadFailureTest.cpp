@@ -1,9 +1,12 @@
 #include "tests/cli/FlashTool.h"
 #include "tests/support/HexText.h"
 #include "tests/support/PanelSimProcess.h"
+#include "tests/support/PseudoTerminal.h"
+#include "tests/support/SpecialFiles.h"
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -241,6 +244,82 @@ TEST(DownloadLink, UsbWithoutAnAdapterFindsNone) {
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "No USB device found\n");
 }
+
+// Option values of the right form that name nothing usable: the download stops at once with the
+// reason, before a byte is sent.
+struct JunkValue {
+    const char* Name;
+    // Options added to a download of the sample application to a terminal nobody answers on.
+    std::function<std::vector<std::string>(const TempFolder& Work)> Options;
+    int Status;
+    std::function<std::string(const TempFolder& Work)> Outcome; // the last line on stdout
+    std::string Reason;                                         // on stderr
+};
+
+void PrintTo(const JunkValue& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class JunkOptionValue : public testing::TestWithParam<JunkValue> {};
+
+TEST_P(JunkOptionValue, StopsTheDownloadWithTheReason) {
+    const TempFolder work;
+    const PseudoTerminal device;
+    const ChildResult run =
+        FlashTool().Run(DownloadArguments(SampleApp, device.SlavePath(), GetParam().Options(work)));
+
+    EXPECT_EQ(run.Status, GetParam().Status) << run.Out << run.Err;
+    EXPECT_EQ(LastLine(run.Out), GetParam().Outcome(work));
+    EXPECT_NE(run.Err.find(GetParam().Reason), std::string::npos) << run.Err;
+    EXPECT_EQ(device.Receive(1, std::chrono::milliseconds(0)), "");
+}
+
+std::function<std::string(const TempFolder&)> Says(const std::string& Outcome) {
+    return [Outcome](const TempFolder&) { return Outcome; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Download, JunkOptionValue,
+    testing::Values(
+        JunkValue{"PortIsNotATerminal",
+                  [](const TempFolder&) {
+                      return std::vector<std::string>{"--port", "/dev/null"};
+                  },
+                  1, Says("Unable to open Com port"), "Inappropriate ioctl for device"},
+        JunkValue{"PortIsAFifo",
+                  [](const TempFolder& w) {
+                      return std::vector<std::string>{"--port", MakeFifo(w.Path("fifo"))};
+                  },
+                  1, Says("Unable to open Com port"), "Inappropriate ioctl for device"},
+        JunkValue{
+            "TraceIntoFifoWithoutReader",
+            [](const TempFolder& w) {
+                return std::vector<std::string>{"--trace", MakeFifo(w.Path("trace"))};
+            },
+            1, [](const TempFolder& w) { return "Cannot write the trace file " + w.Path("trace"); },
+            "No such device or address"},
+        JunkValue{"TraceIntoDirectory",
+                  [](const TempFolder& w) {
+                      return std::vector<std::string>{"--trace", w.Root()};
+                  },
+                  1, [](const TempFolder& w) { return "Cannot write the trace file " + w.Root(); },
+                  "Is a directory"},
+        JunkValue{"LoadersInAFile",
+                  [](const TempFolder&) {
+                      return std::vector<std::string>{"--loaders", SampleApp};
+                  },
+                  3, Says("Can't open file " + SampleApp + "/preload.h86"), "Not a directory"},
+        JunkValue{
+            "LoadersWithAFifo",
+            [](const TempFolder& w) {
+                w.Write("loaders/appload.h86", ReadWholeFile(Examples + "/appload.h86"));
+                MakeFifo(w.Path("loaders/preload.h86"));
+                return std::vector<std::string>{"--loaders", w.Path("loaders")};
+            },
+            3,
+            [](const TempFolder& w) { return "Can't open file " + w.Path("loaders/preload.h86"); },
+            "a FIFO, not a regular file"}),
+    [](const testing::TestParamInfo<JunkValue>& Case) { return Case.param.Name; });
 
 struct BadOptions {
     const char* Name;

@@ -5,14 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -312,45 +308,49 @@ TEST(LoadFromFile, MissingFileFailsWithFileError) {
     EXPECT_EQ(error->Reason, "cannot open: No such file or directory");
 }
 
+// A regular file whose read fails at once: the kernel refuses to read address 0 of the memory
+// it stands for.
 TEST(LoadFromFile, UnreadableFileIsNotMistakenForMissingEndOfFile) {
-    const std::string path = ::testing::TempDir() + "hexfile-a-directory";
-    std::filesystem::create_directories(path);
+    const std::string path = "/proc/self/mem";
     const auto error = LoadError(path);
-    std::filesystem::remove(path);
     ASSERT_TRUE(error) << "accepted";
     EXPECT_EQ(error->Code, 11);
     EXPECT_EQ(error->Message, "Can't open file " + path);
-    EXPECT_EQ(error->Reason, "cannot read: Is a directory");
+    EXPECT_EQ(error->Line, 1);
+    EXPECT_EQ(error->Reason, "cannot read: Input/output error");
 }
 
-// One line with no end, fed through a FIFO: more characters than an int counts. The reader
-// refuses it at its 255th character and stops reading; the writer then finds no reader.
+// Bytes the reader took from files, as the kernel counts them for this process.
+long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value) {
+        if (name == "rchar:")
+            return value;
+    }
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+// One line with no end: a sparse file of 5 GiB, more characters than an int counts. The reader
+// refuses it at its 255th character and reads no further.
 TEST(LoadFromFile, EndlessLineIsRefusedWithoutReadingOn) {
     const std::string path = ::testing::TempDir() + "hexfile-endless-line";
-    std::filesystem::remove(path);
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    std::signal(SIGPIPE, SIG_IGN);
-    long long fed = 0;
-    std::thread writer([&] {
-        const int fd = open(path.c_str(), O_WRONLY);
-        const std::string chunk(1 << 20, 'A');
-        const long long limit = 5LL << 30;
-        while (fed < limit) {
-            const ssize_t n = write(fd, chunk.data(), chunk.size());
-            if (n <= 0)
-                break;
-            fed += n;
-        }
-        close(fd);
-    });
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << std::string(1 << 20, 'A');
+    }
+    std::filesystem::resize_file(path, 5ULL << 30);
+    const long long before = BytesRead();
     const auto error = LoadError(path);
-    writer.join();
+    const long long read = BytesRead() - before;
     std::filesystem::remove(path);
     ASSERT_TRUE(error) << "accepted";
     EXPECT_EQ(error->Code, 11);
     EXPECT_EQ(error->Line, 1);
     EXPECT_EQ(error->Reason, "line longer than 254 characters");
-    EXPECT_LT(fed, 1LL << 30) << "the reader read on after the line was refused";
+    EXPECT_LT(read, 1 << 20) << "the reader read on after the line was refused";
 }
 
 TEST(LoadFromFile, FailedReadKeepsBlocksStoredBefore) {

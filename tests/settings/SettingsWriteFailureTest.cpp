@@ -29,21 +29,12 @@ void ExpectWriteFailure(const std::function<void()>& Write, const std::string& M
     }
 }
 
-struct BlockCase {
-    const char* Name;
-    std::function<std::shared_ptr<void>()> Block;
-};
-
-void PrintTo(const BlockCase& Case, std::ostream* Out) {
-    *Out << Case.Name;
-}
-
-class BlockedWrites : public SettingsWriteTest, public ::testing::WithParamInterface<BlockCase> {};
+class BlockedWrites : public SettingsWriteTest, public ::testing::WithParamInterface<WriteBlock> {};
 
 TEST_P(BlockedWrites, FailAndLeaveStoredValues) {
     store.StoreAll({3, 2, 1, false, true});
     store.SetDefaultFile("/before.hex");
-    auto block = GetParam().Block();
+    auto block = GetParam().Start();
     const StoredSettings before = ReadStored(store);
     const std::string fileBefore = ReadStoreText();
 
@@ -75,11 +66,8 @@ TEST_P(BlockedWrites, FailAndLeaveStoredValues) {
     EXPECT_EQ(ReadStoreText().find("failed"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SettingsStore, BlockedWrites,
-    ::testing::Values(BlockCase{"FolderIsAFile", [] { return std::make_shared<FolderIsAFile>(); }},
-                      BlockCase{"DiskFull", [] { return std::make_shared<FileSizeLimit>(0); }}),
-    [](const auto& Case) { return std::string(Case.param.Name); });
+INSTANTIATE_TEST_SUITE_P(SettingsStore, BlockedWrites, ::testing::ValuesIn(AllWriteBlocks()),
+                         [](const auto& Case) { return std::string(Case.param.Name); });
 
 // Qt reports a damaged file when opening it, and keeps that report through the save; neither may
 // decide how the save is reported.

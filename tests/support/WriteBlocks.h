@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <csignal>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
 #include <sys/resource.h>
+#include <vector>
 
-// Ways to make the store's writes fail while an object lives. chmod does not stop root, so
-// neither relies on permissions.
+// Ways to make the store's writes fail while an object lives.
 
 // A regular file where the settings folder belongs: the folder cannot be created. Removes what
 // was stored.
@@ -16,6 +20,20 @@ public:
     ~FolderIsAFile();
     FolderIsAFile(const FolderIsAFile&) = delete;
     FolderIsAFile& operator=(const FolderIsAFile&) = delete;
+};
+
+// The settings folder (made if missing) is read-only; the file in it stays readable. Root, whom
+// permissions do not stop, gives up its power to override them meanwhile, in this thread only.
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder();
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    QFileDevice::Permissions savedPermissions;
+    std::uint32_t savedEffective = 0;
 };
 
 // Files of this process may not grow beyond Bytes, as on a full disk; the file already stored
@@ -31,3 +49,15 @@ private:
     rlimit saved{};
     void (*savedHandler)(int) = SIG_DFL;
 };
+
+// One way of making the store's writes fail, for tables of cases: Start makes the writes fail
+// until the object it returns is released.
+struct WriteBlock {
+    const char* Name;
+    std::function<std::shared_ptr<void>()> Start;
+};
+
+void PrintTo(const WriteBlock& Block, std::ostream* Out);
+
+// A folder in the settings folder's place, a full disk, a read-only settings folder.
+std::vector<WriteBlock> AllWriteBlocks();

@@ -79,8 +79,13 @@ bool TFlashApp::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TFlashApp::FormShow() {
     qDebug("STARTED");
-    const SettingsStore Store;
-    FileName->setText(QString::fromStdString(Store.GetDefaultFile()));
+    // A default file that cannot be read is named in an error and left out; the link and a name
+    // from the command line do not depend on it.
+    try {
+        FileName->setText(QString::fromStdString(SettingsStore().GetDefaultFile()));
+    } catch (const std::exception& Error) {
+        ShowHandlerError(Error);
+    }
     CreateLinkFromSettings();
     const QString Name = Arguments.isEmpty() ? FileName->text() : JoinArguments(Arguments);
     FileName->setText(TrimFileName(Name));

@@ -1,6 +1,7 @@
 #include "ui/settings/TProperties.h"
 
 #include "settings/RateList.h"
+#include "settings/SettingsError.h"
 #include "ui/common/CaptionFit.h"
 #include "ui/common/ErrorDisplay.h"
 #include "ui/common/FormLayout.h"
@@ -56,6 +57,19 @@ QStringList RateItems() {
 // An index outside the list shows no selection.
 void Select(QComboBox& Box, std::int32_t Index) {
     Box.setCurrentIndex(Index >= 0 && Index < Box.count() ? Index : -1);
+}
+
+// The stored value, or Default once the error that names the unreadable value has been shown:
+// one bad value must not keep the dialog, and with it the program, from being built, and OK then
+// stores a good value in its place.
+template <class Value>
+Value ReadOr(const SettingsStore& Store, Value (SettingsStore::*Get)() const, Value Default) {
+    try {
+        return (Store.*Get)();
+    } catch (const SettingsError& Error) {
+        ShowApplicationError(QString::fromStdString(Error.what()));
+        return Default;
+    }
 }
 
 } // namespace
@@ -131,11 +145,12 @@ void TProperties::BuildSetupTab(QWidget* Tab) {
 }
 
 void TProperties::LoadFromStore() {
-    Select(*ComPortCh, GetComPort() - 1);
-    Select(*BaudRateCh, GetBaudRate());
-    ResetApp->setChecked(GetReset());
-    Select(*BaudRateUSBCh, GetBaudRateUSB());
-    DetectUSBCb->setChecked(GetDetectUSB());
+    const SettingsValues Defaults;
+    Select(*ComPortCh, ReadOr(Store, &SettingsStore::GetComPort, Defaults.ComPort) - 1);
+    Select(*BaudRateCh, ReadOr(Store, &SettingsStore::GetBaudRate, Defaults.BaudRate));
+    ResetApp->setChecked(ReadOr(Store, &SettingsStore::GetReset, Defaults.Reset));
+    Select(*BaudRateUSBCh, ReadOr(Store, &SettingsStore::GetBaudRateUSB, Defaults.BaudRateUSB));
+    DetectUSBCb->setChecked(ReadOr(Store, &SettingsStore::GetDetectUSB, Defaults.DetectUSB));
 }
 
 void TProperties::PropertiesControlOkClick() {

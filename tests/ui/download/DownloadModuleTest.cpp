@@ -2,6 +2,7 @@
 #include "settings/SettingsError.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/PanelSimProcess.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/ui/download/DownloadFixture.h"
 #include "ui/animation/TAnimate.h"
 
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -170,7 +172,45 @@ INSTANTIATE_TEST_SUITE_P(
                      return Path;
                  },
                  2},
-        FileCase{"EmptyName", [](const QTemporaryDir&) { return QString(); }, 0}),
+        FileCase{"EmptyName", [](const QTemporaryDir&) { return QString(); }, 0},
+        FileCase{"Directory",
+                 [](const QTemporaryDir& Folder) {
+                     QDir(Folder.path()).mkdir("app.hex");
+                     return Folder.filePath("app.hex");
+                 },
+                 0},
+        // Opening it would wait for a writer for ever.
+        FileCase{"FifoWithoutWriter",
+                 [](const QTemporaryDir& Folder) {
+                     return QString::fromStdString(
+                         MakeFifo(Folder.filePath("app.hex").toStdString()));
+                 },
+                 0},
+        FileCase{"PathBeyondPathMax",
+                 [](const QTemporaryDir& Folder) {
+                     return QString::fromStdString(PathBeyondPathMax(Folder.path().toStdString()));
+                 },
+                 0},
+        FileCase{"NulBytes",
+                 [](const QTemporaryDir& Folder) {
+                     QFile File(Folder.filePath("nul.hex"));
+                     EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+                     File.write(QByteArray(4096, '\0'));
+                     return File.fileName();
+                 },
+                 1},
+        // The name as the program gets it from its command line, bytes that are not UTF-8
+        // decoded as U+FFFD: it names no file, although the file is there.
+        FileCase{"NameNotUtf8",
+                 [](const QTemporaryDir& Folder) {
+                     const QByteArray Name = QFile::encodeName(Folder.path()) + "/\xff.hex";
+                     QFile Source(SampleApp);
+                     EXPECT_TRUE(Source.open(QIODevice::ReadOnly));
+                     std::ofstream(Name.toStdString(), std::ios::binary)
+                         << Source.readAll().toStdString();
+                     return QString::fromLocal8Bit(Name);
+                 },
+                 0}),
     [](const auto& Case) { return std::string(Case.param.Name); });
 
 TEST_F(DownloadModuleTest, RefusedFrameEndsWithTheMessageOfItsCode) {

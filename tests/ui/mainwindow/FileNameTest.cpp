@@ -1,4 +1,5 @@
 #include "settings/SettingsStore.h"
+#include "tests/support/StoreFiles.h"
 #include "tests/support/WriteBlocks.h"
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 #include "ui/mainwindow/FileNameText.h"
@@ -14,6 +15,19 @@
 // Where the firmware file name comes from, how it is trimmed, Browse, and Set as default.
 
 namespace {
+
+const std::string ThousandsOfAText = [] {
+    std::string Text(2 * 5000 - 1, ' ');
+    for (std::size_t I = 0; I < Text.size(); I += 2)
+        Text[I] = 'a';
+    return Text;
+}();
+const char* const ThousandsOfA = ThousandsOfAText.c_str();
+const std::string BeyondPathMaxText(5000, 'x');
+const char* const BeyondPathMax = BeyondPathMaxText.c_str();
+// A line edit holds at most 32767 characters; no path the system takes is half as long.
+const std::string FieldLimitText(32767, 'x');
+const char* const FieldLimit = FieldLimitText.c_str();
 
 struct NameCase {
     const char* Name;
@@ -43,7 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"ArgumentOverDefault", {"/fw/other.h86"}, "/fw/app.hex", "/fw/other.h86"},
         NameCase{"UnquotedPathWithBlank", {"/fw/new", "build.hex"}, "", "/fw/new build.hex"},
         NameCase{"BlankArgumentsOnly", {" ", "\t"}, "/fw/app.hex", ""},
-        NameCase{"UnicodeArgument", {"/fw/Zündung.hex"}, "", "/fw/Zündung.hex"}),
+        NameCase{"UnicodeArgument", {"/fw/Zündung.hex"}, "", "/fw/Zündung.hex"},
+        // As the program gets its arguments decoded: bytes that are not UTF-8 become U+FFFD, and
+        // such a name names no file.
+        NameCase{"ArgumentNotUtf8",
+                 {QString::fromLocal8Bit("/fw/\xff\xfe.hex")},
+                 "",
+                 "/fw/\xef\xbf\xbd\xef\xbf\xbd.hex"},
+        NameCase{"ThousandsOfArguments", QStringList(5000, QStringLiteral("a")), "/fw/app.hex",
+                 ThousandsOfA},
+        NameCase{"ArgumentBeyondPathMax", {QString(5000, QLatin1Char('x'))}, "", BeyondPathMax},
+        NameCase{
+            "ArgumentBeyondTheFieldsLimit", {QString(100000, QLatin1Char('x'))}, "", FieldLimit}),
     [](const ::testing::TestParamInfo<NameCase>& Info) { return std::string(Info.param.Name); });
 
 TEST(FileNameText, TrimsBlanksAndControlCharactersOnly) {
@@ -80,12 +105,18 @@ TEST_F(MainWindowTest, SetAsDefaultStoresTheNameAndOnceMoreWhenTheNextChangeClea
     EXPECT_EQ(Store.GetDefaultFile(), "/fw/app.hexx");
 }
 
-TEST_F(MainWindowTest, SetAsDefaultThatCannotBeStoredIsShownAndTheWindowGoesOn) {
+class BlockedSetAsDefault : public MainWindowTest,
+                            public ::testing::WithParamInterface<WriteBlock> {};
+
+TEST_P(BlockedSetAsDefault, IsShownKeepsTheStoreAndTheWindowGoesOn) {
     StoreSettings(ComSettings());
+    SettingsStore().SetDefaultFile("/fw/before.hex");
     Start({QStringLiteral("/fw/app.hex")});
     {
-        FolderIsAFile Blocked;
+        const auto Block = GetParam().Start();
+        const std::string FileBefore = ReadStoreText();
         DefFileChk().click();
+        EXPECT_EQ(ReadStoreText(), FileBefore);
     }
     EXPECT_EQ(Errors.Texts, QStringList{"Failed to set data for 'Default File'"});
 
@@ -93,6 +124,9 @@ TEST_F(MainWindowTest, SetAsDefaultThatCannotBeStoredIsShownAndTheWindowGoesOn) 
     EXPECT_FALSE(DefFileChk().isChecked());
     EXPECT_EQ(SettingsStore().GetDefaultFile(), "/fw/next.hex");
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, BlockedSetAsDefault, ::testing::ValuesIn(AllWriteBlocks()),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(MainWindowTest, BrowseStartsInTheNamesFolderAndTakesTheChosenFile) {
     StoreSettings(ComSettings());

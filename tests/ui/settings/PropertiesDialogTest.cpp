@@ -156,17 +156,36 @@ TEST_F(PropertiesDialog, EnterIsOk) {
     EXPECT_TRUE(Store.GetReset());
 }
 
-TEST_F(PropertiesDialog, StoreFailureOnOkIsShownAndTheDialogStaysOpen) {
+class BlockedOk : public PropertiesDialog, public ::testing::WithParamInterface<WriteBlock> {};
+
+// The failure is shown naming the value, nothing stored is lost, and the dialog stays open with
+// the user's choices, so that OK can be tried again once the store can be written.
+TEST_P(BlockedOk, IsShownKeepsTheStoreAndTheDialogOpen) {
+    Store.StoreAll({3, 2, 1, false, true});
+    MapComPort(3, QStringLiteral("/dev/ttyUSB0"));
     TProperties Dialog;
     Dialog.show();
+    Child<QComboBox>(Dialog, "ComPortCh").setCurrentIndex(6);
+    StoredSettings Before;
     {
-        FolderIsAFile Blocked;
+        const auto Block = GetParam().Start();
+        Before = ReadStored(Store);
+        const std::string FileBefore = ReadStoreText();
         Child<QPushButton>(Dialog, "PropertiesControlOk").click();
+        EXPECT_EQ(ReadStoreText(), FileBefore);
     }
     EXPECT_EQ(Errors.Texts, QStringList{"Failed to set data for 'COM Port'"});
     EXPECT_TRUE(Dialog.isVisible());
     EXPECT_NE(Dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadStored(Store), Before);
+
+    Child<QPushButton>(Dialog, "PropertiesControlOk").click();
+    EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Store.GetComPort(), 7);
 }
+
+INSTANTIATE_TEST_SUITE_P(Properties, BlockedOk, ::testing::ValuesIn(AllWriteBlocks()),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(PropertiesDialog, HasItsTwoTabsAndListsTheDesignedItems) {
     const TProperties Dialog;
