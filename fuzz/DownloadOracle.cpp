@@ -4,8 +4,6 @@
 #include "fuzz/FuzzImage.h"
 #include "fuzz/Violation.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr int MaxAttempts = 5;
@@ -147,15 +145,15 @@ void CheckOutcome(const FuzzRecord& Record, const DownloadTraffic& Traffic,
 }
 
 // Every wait of the PC ends within the protocol's time for it, and the whole download within
-// the protocol's bound: the wake-up's wait, the boot bytes' line time, the erase wait and a
-// ready gap for every further byte read before the first frame (the ready wait lasts as long as
-// bytes keep coming), then every frame with all its attempts at their longest.
+// the protocol's bound: the wake-up's wait; the boot bytes' line time; the erase wait, and a
+// ready gap for every byte read after the loader plus the silence that ends the ready wait (a
+// byte may come just after the erase wait and then open the ready wait, which lasts as long as
+// bytes keep coming); then every frame with all its attempts at their longest.
 void CheckTimes(const FuzzCase& Case, const FuzzRecord& Record, const DownloadTraffic& Traffic,
                 std::size_t FrameCount) {
     Require(Traffic.WakeWaited <= WakeWait, "the wake-up's answer awaited too long");
     const VirtualMs lineTime = static_cast<VirtualMs>(BootBytes * 10'000 / Case.LineRate) + 1;
-    const VirtualMs eraseBound =
-        lineTime + EraseWait + ReadyGap * std::max(Traffic.LoaderReplies, 1);
+    const VirtualMs eraseBound = lineTime + EraseWait + ReadyGap * (Traffic.LoaderReplies + 1);
     Require(Traffic.EraseWaited <= eraseBound, "the erase awaited too long");
     for (const FrameAttempt& attempt : Traffic.Attempts) {
         const bool nak = !attempt.Reply.empty() && attempt.Reply[0] == 0x15;

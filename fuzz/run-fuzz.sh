@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes with libFuzzer, ASan and UBSan for SECONDS seconds (default 600) per target, one target
 # after the other: the Intel HEX reader, then the download engine against a scripted panel.
-#   fuzz/run-fuzz.sh [SECONDS]
+#   fuzz/run-fuzz.sh [SECONDS [hexfile | engine]]     (a target named: that one only)
 # Builds in build-fuzz/ with clang++, independent of the main CMake build. New inputs collect in
 # build-fuzz/corpus (reader) and build-fuzz/corpus-engine; the seeds in fuzz/corpus and
 # fuzz/corpus-engine are only read. A finding stops the run and leaves its input as
@@ -9,6 +9,7 @@
 set -euo pipefail
 
 seconds=${1:-600}
+only=${2:-}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out="$root/build-fuzz"
 mkdir -p "$out/corpus" "$out/corpus-engine"
@@ -31,6 +32,7 @@ clang++ "${flags[@]}" -fPIC "${qt[@]}" -DPYXALIS_EXAMPLES="\"$root/examples\"" \
 cd "$out"
 run() {
     local target=$1 dict=$2 corpus=$3 seeds=$4 max_len=$5
+    [ -z "$only" ] || [ "$target" = "fuzz-$only" ] || return 0
     echo "== $target: $seconds s"
     "$out/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -dict="$dict" -artifact_prefix="$out/" \
