@@ -11,3 +11,5 @@ echo
 "$here/bench-line-rates.sh" "$bin"
 echo
 "$here/bench-gui.sh" "$bin"
+echo
+"$here/bench-vanish.sh" "$bin"
