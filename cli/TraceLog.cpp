@@ -56,8 +56,9 @@ TraceLog::~TraceLog() {
 
 void TraceLog::Attach(CSerial& Link) {
     link = &Link;
-    Link.SetTap(
-        [this](bool Sent, const std::uint8_t* Data, int Count) { Bytes(Sent, Data, Count); });
+    Link.SetTap([this](bool Sent, const std::uint8_t* Data, int Count, Clock::time_point At) {
+        Bytes(Sent, Data, Count, At);
+    });
 }
 
 void TraceLog::Stamp(Clock::time_point At) {
@@ -95,32 +96,31 @@ void TraceLog::Note(std::optional<DownloadStep> Step, const std::string& Text) {
     std::fflush(file);
 }
 
-void TraceLog::Bytes(bool Sent, const std::uint8_t* Data, int Count) {
+void TraceLog::Bytes(bool Sent, const std::uint8_t* Data, int Count, Clock::time_point At) {
     if (!file || Count <= 0)
         return;
-    const Clock::time_point now = Clock::now();
     if (Sent && framed && pendingFrame.empty() && awaitingAnswer) {
         // The engine sends again only after an answer or a time-out.
         Decoded("no answer to " + lastFrame + " within " + std::to_string(FrameReplyTimeoutMs) +
                 " ms: time-out; its answer, if it still comes, is taken for the next frame's");
         awaitingAnswer = false;
-        judge.AnswerMissing(now);
+        judge.AnswerMissing(At);
     }
-    Stamp(now);
+    Stamp(At);
     std::fprintf(file, "%s  ", Sent ? "TX" : "RX");
     for (int i = 0; i < Count; ++i)
         std::fprintf(file, "%02X%s", Data[i], i + 1 < Count ? " " : "");
     std::fputc('\n', file);
     if (Sent) {
-        judge.Sent(Count, link ? link->LineRate() : 0, now);
+        judge.Sent(Count, link ? link->LineRate() : 0, At);
         if (framed) {
             pendingFrame.insert(pendingFrame.end(), Data, Data + Count);
-            DecodeSent(now);
+            DecodeSent(At);
         }
     } else {
         for (int i = 0; i < Count; ++i) {
             if (framed) {
-                DecodeReceived(Data[i], now);
+                DecodeReceived(Data[i], At);
             } else if (erasing && Data[i] == 0x06 && !readySeen) {
                 readySeen = true;
                 Decoded("06: the panel is ready, the erase wait ends");

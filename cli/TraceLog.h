@@ -35,10 +35,11 @@ public:
     // A progress report of the download, or with no step the link kind or the outcome.
     void Note(std::optional<DownloadStep> Step, const std::string& Text);
 
-    void Bytes(bool Sent, const std::uint8_t* Data, int Count);
-
 private:
     using Clock = LateAnswerJudge::Clock;
+
+    // Bytes that went out (Sent) or came in at At, as the link's tap reports them.
+    void Bytes(bool Sent, const std::uint8_t* Data, int Count, Clock::time_point At);
 
     void Stamp(Clock::time_point At);
     void Decoded(const std::string& Text);

@@ -187,6 +187,7 @@ bool CSerial::PurgeTx() {
 int CSerial::Write(const void* Data, int Count) {
     if (ReleaseIfLost() || !IsOpen() || Data == nullptr || Count <= 0)
         return 0;
+    const auto HandedAt = std::chrono::steady_clock::now();
     const qint64 Taken = Port->write(static_cast<const char*>(Data), Count);
     if (Taken <= 0)
         return 0;
@@ -197,7 +198,7 @@ int CSerial::Write(const void* Data, int Count) {
         return 0;
     LineFreeAt = std::max(LineFreeAt, std::chrono::steady_clock::now()) + Taken * ByteTime();
     if (Tap)
-        Tap(true, static_cast<const std::uint8_t*>(Data), static_cast<int>(Taken));
+        Tap(true, static_cast<const std::uint8_t*>(Data), static_cast<int>(Taken), HandedAt);
     return static_cast<int>(Taken);
 }
 
@@ -212,7 +213,8 @@ int CSerial::ReadAvailable(void* Buffer, int Count) {
     if (Got <= 0)
         return 0;
     if (Tap)
-        Tap(false, static_cast<const std::uint8_t*>(Buffer), static_cast<int>(Got));
+        Tap(false, static_cast<const std::uint8_t*>(Buffer), static_cast<int>(Got),
+            std::chrono::steady_clock::now());
     return static_cast<int>(Got);
 }
 

@@ -28,8 +28,12 @@ public:
         UsbDetectionOff = 3,
     };
 
-    // Sees every byte the link hands to the device (Sent) and every byte it reads.
-    using TrafficTap = std::function<void(bool Sent, const std::uint8_t* Data, int Count)>;
+    // Sees every byte the link hands to the device (Sent) and every byte it reads, with the time:
+    // for sent bytes the moment before they were handed over, for read bytes the moment they
+    // were taken. A stall of the program around the hand-over can so only make an answer seem
+    // later than it came, never sooner.
+    using TrafficTap = std::function<void(bool Sent, const std::uint8_t* Data, int Count,
+                                          std::chrono::steady_clock::time_point At)>;
 
     // Touches no device. The queue sizes are what the Windows driver was asked for; a POSIX
     // terminal has queues of fixed size, so they are taken and not used.

@@ -77,7 +77,7 @@ TEST_P(LowRateDownload, FirstFrameLeavesAfterTheReadyBytesAndNoFrameIsSentTwice)
     link.SetComDevice(QString::fromStdString(panel.Device()));
     std::vector<std::uint8_t> sent;
     std::vector<std::uint8_t> receivedBeforeFirstFrame;
-    link.SetTap([&](bool Sent, const std::uint8_t* Data, int Count) {
+    link.SetTap([&](bool Sent, const std::uint8_t* Data, int Count, auto) {
         if (Sent)
             sent.insert(sent.end(), Data, Data + Count);
         else if (sent.size() <= BootBytes)

@@ -163,7 +163,7 @@ TEST_F(OpenLink, PurgeRxDiscardsWhatArrived) {
 
 TEST_F(OpenLink, TapSeesBytesEachWay) {
     std::vector<std::pair<bool, std::string>> Seen;
-    Link->SetTap([&Seen](bool Sent, const std::uint8_t* Data, int Count) {
+    Link->SetTap([&Seen](bool Sent, const std::uint8_t* Data, int Count, auto) {
         Seen.emplace_back(Sent, std::string(reinterpret_cast<const char*>(Data), Count));
     });
     Link->Write("ab", 2);
