@@ -1,5 +1,6 @@
 #include "engine/FrameExchange.h"
 #include "link/CSerial.h"
+#include "tests/engine/FirstPair.h"
 #include "tests/support/ScriptedPanel.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 class SendFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        StartFromTheFirstPair();
         link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
         link->SetComDevice(QString::fromStdString(panel.DevicePath()));
         link->Open();
