@@ -22,7 +22,7 @@ trap cleanup EXIT
 # stage | the progress line after which the device goes | seconds after it | simulator options
 cases=(
     "wake answer|Transmitting preloader|0.01|--no-wake"
-    "loader|Transmitting application loader|0.02|"
+    "loader|Transmitting application loader|0.05|--baud 115200"
     "erase wait|Erasing flash memory|0.5|--erase-ms 1500"
     "frame reply|Transmitting application|0.3|--erase-ms 100 --silent 2"
     "mid-application|Transmitting application|0.3|--erase-ms 100 --block-ms 100"
