@@ -2,8 +2,8 @@
 // own way and fails, quickly and without a crash; download sends nothing.
 #include "tests/cli/FlashTool.h"
 #include "tests/support/HexText.h"
+#include "tests/support/OddPaths.h"
 #include "tests/support/PseudoTerminal.h"
-#include "tests/support/SpecialFiles.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "tests/cli/FlashTool.h"
 #include "tests/support/HexText.h"
+#include "tests/support/OddPaths.h"
 #include "tests/support/PanelSimProcess.h"
 #include "tests/support/PseudoTerminal.h"
-#include "tests/support/SpecialFiles.h"
 
 #include <chrono>
 #include <csignal>

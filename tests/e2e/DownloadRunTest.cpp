@@ -1,9 +1,9 @@
 #include "engine/DownloadRun.h"
 
 #include "engine/FrameExchange.h"
-#include "hexfile/TIntelHexFile.h"
 #include "link/CSerial.h"
 #include "tests/e2e/RecordingView.h"
+#include "tests/support/FileBlocks.h"
 #include "tests/support/HexText.h"
 #include "tests/support/PanelSimProcess.h"
 #include "tests/support/ScriptedPanel.h"
@@ -21,16 +21,6 @@ const std::string SampleApp = Examples + "/sample-app.hex";
 
 DownloadSettings Settings(bool reset, bool detectUsb = false) {
     return {[detectUsb] { return detectUsb; }, [reset] { return reset; }};
-}
-
-// The blocks of a file as (address, data) pairs.
-std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> BlocksOf(const std::string& path) {
-    TIntelHexFile image;
-    image.LoadFromFile(path);
-    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> blocks;
-    for (const IntelRecord* b = image.Records.GetFirst(); b; b = b->GetNext())
-        blocks.emplace_back(b->Address, std::vector<std::uint8_t>(b->Data.begin(), b->Data.end()));
-    return blocks;
 }
 
 // What every download run needs: a folder for the application, a panel at the other end of a

@@ -3,7 +3,7 @@
 #include "hexfile/IntelHexParser.h"
 #include "tests/hexfile/HexTestSupport.h"
 #include "tests/support/HexText.h"
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/OddPaths.h"
 #include "tests/support/TempFolder.h"
 
 #include <filesystem>

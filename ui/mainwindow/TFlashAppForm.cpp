@@ -3,6 +3,7 @@
 #include "ui/art/ProgramArt.h"
 #include "ui/common/CaptionFit.h"
 #include "ui/common/FormLayout.h"
+#include "ui/common/Named.h"
 #include "ui/common/TStatusBar.h"
 #include "ui/mainwindow/HandlerGuard.h"
 #include "ui/mainwindow/TFlashApp.h"
@@ -26,11 +27,6 @@ constexpr int ClientWidth = 335;
 constexpr int ClientHeight = 358;
 constexpr int PanelWidth = 310;
 constexpr int CheckUsbIntervalMs = 2000;
-
-template <class Widget> Widget* Named(Widget* Made, const char* Name) {
-    Made->setObjectName(QString::fromLatin1(Name));
-    return Made;
-}
 
 QGroupBox* Group(QWidget* Parent, const char* Name, const QString& Caption, int Top) {
     auto* Box = Named(new QGroupBox(Caption, Parent), Name);

@@ -5,6 +5,7 @@
 #include "ui/common/CaptionFit.h"
 #include "ui/common/ErrorDisplay.h"
 #include "ui/common/FormLayout.h"
+#include "ui/common/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,11 +20,6 @@ namespace {
 constexpr int ComPortCount = 20;
 constexpr int ListHeight = 21;
 constexpr int CheckBoxHeight = 17;
-
-template <class Widget> Widget* Named(Widget* Made, const char* Name) {
-    Made->setObjectName(QString::fromLatin1(Name));
-    return Made;
-}
 
 QGroupBox* Group(QWidget* Tab, const char* Name, const QString& Caption, const QRect& Place) {
     auto* Box = Named(new QGroupBox(Caption, Tab), Name);

@@ -5,8 +5,8 @@
 namespace {
 
 // The picture's height as stored in the headers that take no sign; INT32_MIN included.
-std::uint32_t Rows(const ClipSpec& Spec) {
-    const std::int64_t Height = Spec.Height;
+std::uint32_t Rows(const ClipShape& Shape) {
+    const std::int64_t Height = Shape.Height;
     return static_cast<std::uint32_t>(Height < 0 ? -Height : Height);
 }
 
@@ -37,58 +37,59 @@ QByteArray List(const char (&Type)[5], const QByteArray& Children) {
     return Chunk("LIST", QByteArray(Type, 4) + Children);
 }
 
-QByteArray MainHeader(const ClipSpec& Spec) {
-    const auto Frames = static_cast<std::uint32_t>(Spec.Frames.size());
-    QByteArray Data = U32(Spec.MicrosecondsPerFrame) + U32(0) + U32(0) +
-                      U32(Spec.Index ? 0x10 : 0) + U32(Frames) + U32(0) + U32(1) + U32(0) +
-                      U32(static_cast<std::uint32_t>(Spec.Width)) + U32(Rows(Spec));
+QByteArray MainHeader(const ClipShape& Shape) {
+    const auto Frames = static_cast<std::uint32_t>(Shape.Frames.size());
+    QByteArray Data = U32(Shape.MicrosecondsPerFrame) + U32(0) + U32(0) +
+                      U32(Shape.Index ? 0x10 : 0) + U32(Frames) + U32(0) + U32(1) + U32(0) +
+                      U32(static_cast<std::uint32_t>(Shape.Width)) + U32(Rows(Shape));
     for (int i = 0; i < 4; ++i)
         Data += U32(0);
     return Chunk("avih", Data);
 }
 
-QByteArray StreamHeader(const ClipSpec& Spec) {
-    const auto Frames = static_cast<std::uint32_t>(Spec.Frames.size());
-    const QByteArray Strh = QByteArray(Spec.StreamType, 4) + QByteArray("DIB ", 4) + U32(0) +
-                            U16(0) + U16(0) + U32(0) + U32(Spec.Scale) + U32(Spec.Rate) + U32(0) +
+QByteArray StreamHeader(const ClipShape& Shape) {
+    const auto Frames = static_cast<std::uint32_t>(Shape.Frames.size());
+    const QByteArray Strh = QByteArray(Shape.StreamType, 4) + QByteArray("DIB ", 4) + U32(0) +
+                            U16(0) + U16(0) + U32(0) + U32(Shape.Scale) + U32(Shape.Rate) + U32(0) +
                             U32(Frames) + U32(0) + U32(0xFFFFFFFFu) + U32(0) + U16(0) + U16(0) +
-                            U16(static_cast<std::uint32_t>(Spec.Width)) + U16(Rows(Spec));
+                            U16(static_cast<std::uint32_t>(Shape.Width)) + U16(Rows(Shape));
     return Chunk("strh", Strh);
 }
 
-QByteArray StreamFormat(const ClipSpec& Spec) {
-    const std::uint32_t Colours =
-        Spec.ColoursUsed != 0 ? Spec.ColoursUsed : static_cast<std::uint32_t>(Spec.Palette.size());
-    QByteArray Strf = U32(40) + U32(static_cast<std::uint32_t>(Spec.Width)) +
-                      U32(static_cast<std::uint32_t>(Spec.Height)) + U16(1) + U16(Spec.BitCount) +
-                      U32(Spec.Compression) + U32(0) + U32(0) + U32(0) + U32(Colours) + U32(0);
-    for (const QRgb Colour : Spec.Palette)
+QByteArray StreamFormat(const ClipShape& Shape) {
+    const std::uint32_t Colours = Shape.ColoursUsed != 0
+                                      ? Shape.ColoursUsed
+                                      : static_cast<std::uint32_t>(Shape.Palette.size());
+    QByteArray Strf = U32(40) + U32(static_cast<std::uint32_t>(Shape.Width)) +
+                      U32(static_cast<std::uint32_t>(Shape.Height)) + U16(1) + U16(Shape.BitCount) +
+                      U32(Shape.Compression) + U32(0) + U32(0) + U32(0) + U32(Colours) + U32(0);
+    for (const QRgb Colour : Shape.Palette)
         Strf += U32(
             static_cast<std::uint32_t>(qBlue(Colour) | qGreen(Colour) << 8 | qRed(Colour) << 16));
     return Chunk("strf", Strf);
 }
 
-QByteArray StreamList(const ClipSpec& Spec) {
-    return List("strl", StreamHeader(Spec) + StreamFormat(Spec));
+QByteArray StreamList(const ClipShape& Shape) {
+    return List("strl", StreamHeader(Shape) + StreamFormat(Shape));
 }
 
-QByteArray MovieList(const ClipSpec& Spec) {
+QByteArray MovieList(const ClipShape& Shape) {
     QByteArray Frames;
-    for (const QByteArray& Frame : Spec.Frames) {
+    for (const QByteArray& Frame : Shape.Frames) {
         Frames +=
-            QByteArray(Spec.FrameId, 4) + U32(static_cast<std::uint32_t>(Frame.size())) + Frame;
+            QByteArray(Shape.FrameId, 4) + U32(static_cast<std::uint32_t>(Frame.size())) + Frame;
         if (Frame.size() % 2 != 0)
             Frames.append('\0');
     }
     return List("movi", Frames);
 }
 
-QByteArray IndexChunk(const ClipSpec& Spec) {
+QByteArray IndexChunk(const ClipShape& Shape) {
     QByteArray Entries;
     std::uint32_t Offset = 4;
-    for (const QByteArray& Frame : Spec.Frames) {
+    for (const QByteArray& Frame : Shape.Frames) {
         const auto Size = static_cast<std::uint32_t>(Frame.size());
-        Entries += QByteArray(Spec.FrameId, 4) + U32(0x10) + U32(Offset) + U32(Size);
+        Entries += QByteArray(Shape.FrameId, 4) + U32(0x10) + U32(Offset) + U32(Size);
         Offset += 8 + Size + Size % 2;
     }
     return Chunk("idx1", Entries);
@@ -99,24 +100,24 @@ QByteArray RiffAvi(const QByteArray& Body) {
     return QByteArray("RIFF", 4) + U32(static_cast<std::uint32_t>(Data.size())) + Data;
 }
 
-QByteArray MakeAvi(const ClipSpec& Spec) {
-    const QByteArray Hdrl = List("hdrl", MainHeader(Spec) + StreamList(Spec));
-    return RiffAvi(Hdrl + MovieList(Spec) + (Spec.Index ? IndexChunk(Spec) : QByteArray()));
+QByteArray MakeAvi(const ClipShape& Shape) {
+    const QByteArray Hdrl = List("hdrl", MainHeader(Shape) + StreamList(Shape));
+    return RiffAvi(Hdrl + MovieList(Shape) + (Shape.Index ? IndexChunk(Shape) : QByteArray()));
 }
 
-QByteArray StoredFrame(const ClipSpec& Spec, const std::vector<QRgb>& Pixels) {
-    const int Width = Spec.Width;
-    const int Height = static_cast<int>(Rows(Spec));
-    const int BytesPerPixel = Spec.BitCount / 8;
+QByteArray StoredFrame(const ClipShape& Shape, const std::vector<QRgb>& Pixels) {
+    const int Width = Shape.Width;
+    const int Height = static_cast<int>(Rows(Shape));
+    const int BytesPerPixel = Shape.BitCount / 8;
     const int Stride = (Width * BytesPerPixel + 3) / 4 * 4;
     QByteArray Bytes(Stride * Height, '\0');
     for (int Row = 0; Row < Height; ++Row) {
-        const int Y = Spec.Height > 0 ? Height - 1 - Row : Row;
+        const int Y = Shape.Height > 0 ? Height - 1 - Row : Row;
         for (int X = 0; X < Width; ++X) {
             const QRgb Colour = Pixels[static_cast<std::size_t>(Y * Width + X)];
             char* Pixel = Bytes.data() + Row * Stride + X * BytesPerPixel;
             if (BytesPerPixel == 1) {
-                Pixel[0] = static_cast<char>(Spec.Palette.indexOf(Colour));
+                Pixel[0] = static_cast<char>(Shape.Palette.indexOf(Colour));
                 continue;
             }
             Pixel[0] = static_cast<char>(qBlue(Colour));

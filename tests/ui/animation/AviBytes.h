@@ -16,7 +16,7 @@ QByteArray Chunk(const char (&Id)[5], const QByteArray& Data);
 QByteArray List(const char (&Type)[5], const QByteArray& Children);
 
 // The parts of a clip. The defaults make a valid clip of 8-bit uncompressed frames.
-struct ClipSpec {
+struct ClipShape {
     std::int32_t Width = 5;
     std::int32_t Height = 3; // negative: rows stored top down
     std::uint16_t BitCount = 8;
@@ -32,18 +32,18 @@ struct ClipSpec {
     bool Index = true; // write 'idx1'
 };
 
-QByteArray MainHeader(const ClipSpec& Spec);   // 'avih'
-QByteArray StreamHeader(const ClipSpec& Spec); // 'strh'
-QByteArray StreamFormat(const ClipSpec& Spec); // 'strf': BITMAPINFOHEADER and palette
-QByteArray StreamList(const ClipSpec& Spec);   // 'strl' with both
-QByteArray MovieList(const ClipSpec& Spec);    // 'movi'
-QByteArray IndexChunk(const ClipSpec& Spec);   // 'idx1'
+QByteArray MainHeader(const ClipShape& Shape);   // 'avih'
+QByteArray StreamHeader(const ClipShape& Shape); // 'strh'
+QByteArray StreamFormat(const ClipShape& Shape); // 'strf': BITMAPINFOHEADER and palette
+QByteArray StreamList(const ClipShape& Shape);   // 'strl' with both
+QByteArray MovieList(const ClipShape& Shape);    // 'movi'
+QByteArray IndexChunk(const ClipShape& Shape);   // 'idx1'
 // The RIFF 'AVI ' file around Body (the chunks after the form type).
 QByteArray RiffAvi(const QByteArray& Body);
 // The whole clip: header list with one stream, movie list, index.
-QByteArray MakeAvi(const ClipSpec& Spec);
+QByteArray MakeAvi(const ClipShape& Shape);
 
 // The stored rows of a picture given as colours, row by row from the top, in the format of
-// Spec (bottom up unless Height is negative, each row padded to 4 bytes). For 8-bit frames
-// each colour is stored as its position in Spec.Palette.
-QByteArray StoredFrame(const ClipSpec& Spec, const std::vector<QRgb>& Pixels);
+// Shape (bottom up unless Height is negative, each row padded to 4 bytes). For 8-bit frames
+// each colour is stored as its position in Shape.Palette.
+QByteArray StoredFrame(const ClipShape& Shape, const std::vector<QRgb>& Pixels);

@@ -63,22 +63,22 @@ struct FormatCase {
 class UncompressedClip : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(UncompressedClip, ReadsEveryFrameAsStored) {
-    ClipSpec Spec;
-    Spec.BitCount = GetParam().BitCount;
-    Spec.Height = GetParam().TopDown ? -Height : Height;
-    if (Spec.BitCount == 8)
-        Spec.Palette = SixteenColours();
-    const std::vector<std::vector<QRgb>> Pictures{Picture(0, Spec.Palette),
-                                                  Picture(5, Spec.Palette)};
+    ClipShape Shape;
+    Shape.BitCount = GetParam().BitCount;
+    Shape.Height = GetParam().TopDown ? -Height : Height;
+    if (Shape.BitCount == 8)
+        Shape.Palette = SixteenColours();
+    const std::vector<std::vector<QRgb>> Pictures{Picture(0, Shape.Palette),
+                                                  Picture(5, Shape.Palette)};
     for (const auto& Pixels : Pictures)
-        Spec.Frames.push_back(StoredFrame(Spec, Pixels));
+        Shape.Frames.push_back(StoredFrame(Shape, Pixels));
 
     // Read from a real file, as the player does.
     QTemporaryDir Folder;
     const QString Path = Folder.filePath("clip.avi");
     QFile File(Path);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    File.write(MakeAvi(Spec));
+    File.write(MakeAvi(Shape));
     File.close();
     const AviClip Clip = AviClip::FromFile(Path);
 
@@ -104,17 +104,17 @@ QByteArray Bytes(std::initializer_list<int> Values) {
     return Out;
 }
 
-ClipSpec Rle8Spec(std::vector<QByteArray> Frames) {
-    ClipSpec Spec;
-    Spec.Compression = 1;
-    Spec.Palette = SixteenColours();
-    Spec.Frames = std::move(Frames);
-    return Spec;
+ClipShape Rle8Shape(std::vector<QByteArray> Frames) {
+    ClipShape Shape;
+    Shape.Compression = 1;
+    Shape.Palette = SixteenColours();
+    Shape.Frames = std::move(Frames);
+    return Shape;
 }
 
 TEST(AviClip, Rle8RunsLiteralsMovesAndEarlyEnds) {
     const QList<QRgb> P = SixteenColours();
-    const AviClip Clip = AviClip::FromBytes(MakeAvi(Rle8Spec({
+    const AviClip Clip = AviClip::FromBytes(MakeAvi(Rle8Shape({
         // Bottom row: a run of three 1s and one of two 2s. Middle row: three literal bytes
         // (odd, so padded) and a run of two 1s. Top row: a run of five 4s, end of picture.
         Bytes({3, 1, 2, 2, 0, 0, 0, 3, 3, 4, 0, 0, 2, 1, 0, 0, 5, 4, 0, 1}),
@@ -139,7 +139,7 @@ TEST(AviClip, Rle8RunsLiteralsMovesAndEarlyEnds) {
 }
 
 TEST(AviClip, Rle8FirstFrameStartsFromThePalettesFirstColour) {
-    const AviClip Clip = AviClip::FromBytes(MakeAvi(Rle8Spec({Bytes({1, 5, 0, 1})})));
+    const AviClip Clip = AviClip::FromBytes(MakeAvi(Rle8Shape({Bytes({1, 5, 0, 1})})));
     const QList<QRgb> P = SixteenColours();
     std::vector<QRgb> Expected(Width * Height, P[0]);
     Expected[2 * Width] = P[5]; // bottom left
@@ -147,35 +147,35 @@ TEST(AviClip, Rle8FirstFrameStartsFromThePalettesFirstColour) {
 }
 
 TEST(AviClip, EmptyChunkShowsTheFrameBeforeAgain) {
-    ClipSpec Spec;
-    Spec.Palette = SixteenColours();
-    Spec.Frames = {StoredFrame(Spec, Picture(1, Spec.Palette)), QByteArray(),
-                   StoredFrame(Spec, Picture(2, Spec.Palette))};
-    const AviClip Clip = AviClip::FromBytes(MakeAvi(Spec));
+    ClipShape Shape;
+    Shape.Palette = SixteenColours();
+    Shape.Frames = {StoredFrame(Shape, Picture(1, Shape.Palette)), QByteArray(),
+                    StoredFrame(Shape, Picture(2, Shape.Palette))};
+    const AviClip Clip = AviClip::FromBytes(MakeAvi(Shape));
     ASSERT_EQ(Clip.FrameCount(), 3);
-    EXPECT_EQ(PixelsOf(Clip.Frame(1)), Picture(1, Spec.Palette));
-    EXPECT_EQ(PixelsOf(Clip.Frame(2)), Picture(2, Spec.Palette));
+    EXPECT_EQ(PixelsOf(Clip.Frame(1)), Picture(1, Shape.Palette));
+    EXPECT_EQ(PixelsOf(Clip.Frame(2)), Picture(2, Shape.Palette));
 }
 
 TEST(AviClip, FrameRateFromTheStreamWhenTheMainHeaderHasNone) {
-    ClipSpec Spec;
-    Spec.Palette = SixteenColours();
-    Spec.Frames = {StoredFrame(Spec, Picture(0, Spec.Palette))};
-    Spec.MicrosecondsPerFrame = 0;
-    Spec.Scale = 2;
-    Spec.Rate = 25;
-    EXPECT_EQ(AviClip::FromBytes(MakeAvi(Spec)).FrameInterval(), std::chrono::milliseconds(80));
+    ClipShape Shape;
+    Shape.Palette = SixteenColours();
+    Shape.Frames = {StoredFrame(Shape, Picture(0, Shape.Palette))};
+    Shape.MicrosecondsPerFrame = 0;
+    Shape.Scale = 2;
+    Shape.Rate = 25;
+    EXPECT_EQ(AviClip::FromBytes(MakeAvi(Shape)).FrameInterval(), std::chrono::milliseconds(80));
 }
 
 // A clip as other writers make it: junk for alignment, an audio stream before the video, the
 // video in stream 1 with compressed-frame ids, frames grouped in 'rec ' lists, sound chunks
 // between them, no index.
 TEST(AviClip, FindsTheVideoStreamAmongOtherChunks) {
-    ClipSpec Video;
+    ClipShape Video;
     Video.BitCount = 24;
     Video.FrameId = "01dc";
     const std::vector<std::vector<QRgb>> Pictures{Picture(3), Picture(4)};
-    ClipSpec Audio = Video;
+    ClipShape Audio = Video;
     Audio.StreamType = "auds";
     const QByteArray Hdrl = List("hdrl", MainHeader(Video) + Chunk("JUNK", QByteArray(7, 'j')) +
                                              StreamList(Audio) + StreamList(Video));
@@ -191,26 +191,26 @@ TEST(AviClip, FindsTheVideoStreamAmongOtherChunks) {
     EXPECT_EQ(PixelsOf(Clip.Frame(1)), Pictures[1]);
 }
 
-ClipSpec ValidSpec() {
-    ClipSpec Spec;
-    Spec.Palette = SixteenColours();
-    Spec.Frames = {StoredFrame(Spec, Picture(0, Spec.Palette)),
-                   StoredFrame(Spec, Picture(1, Spec.Palette))};
-    return Spec;
+ClipShape ValidShape() {
+    ClipShape Shape;
+    Shape.Palette = SixteenColours();
+    Shape.Frames = {StoredFrame(Shape, Picture(0, Shape.Palette)),
+                    StoredFrame(Shape, Picture(1, Shape.Palette))};
+    return Shape;
 }
 
-QByteArray WithSpec(const std::function<void(ClipSpec&)>& Change) {
-    ClipSpec Spec = ValidSpec();
-    Change(Spec);
-    return MakeAvi(Spec);
+QByteArray WithShape(const std::function<void(ClipShape&)>& Change) {
+    ClipShape Shape = ValidShape();
+    Change(Shape);
+    return MakeAvi(Shape);
 }
 
 // A clip whose only stream has this 'strf' chunk.
 QByteArray WithStreamFormat(const QByteArray& Strf) {
-    const ClipSpec Spec = ValidSpec();
+    const ClipShape Shape = ValidShape();
     const QByteArray Hdrl =
-        List("hdrl", MainHeader(Spec) + List("strl", StreamHeader(Spec) + Chunk("strf", Strf)));
-    return RiffAvi(Hdrl + MovieList(Spec));
+        List("hdrl", MainHeader(Shape) + List("strl", StreamHeader(Shape) + Chunk("strf", Strf)));
+    return RiffAvi(Hdrl + MovieList(Shape));
 }
 
 struct DamageCase {
@@ -232,62 +232,63 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"WaveFile",
                    [] { return QByteArray("RIFF", 4) + U32(4) + QByteArray("WAVE", 4); },
                    "not an AVI file"},
-        DamageCase{"BigEndianRiff", [] { return QByteArray("RIFX") + MakeAvi(ValidSpec()).mid(4); },
+        DamageCase{"BigEndianRiff",
+                   [] { return QByteArray("RIFX") + MakeAvi(ValidShape()).mid(4); },
                    "not an AVI file"},
         DamageCase{"RiffLongerThanFile",
-                   [] { return MakeAvi(ValidSpec()).replace(4, 4, U32(0x7FFFFFF0)); },
+                   [] { return MakeAvi(ValidShape()).replace(4, 4, U32(0x7FFFFFF0)); },
                    "shorter than its header says"},
         DamageCase{"ChunkLongerThanFile",
                    [] {
-                       return RiffAvi(List("hdrl", MainHeader(ValidSpec())) +
+                       return RiffAvi(List("hdrl", MainHeader(ValidShape())) +
                                       QByteArray("LIST", 4) + U32(0xFFFFFFF0) +
                                       QByteArray("movi00db", 8));
                    },
                    "runs past the end"},
         DamageCase{"NoMovieList",
                    [] {
-                       const ClipSpec Spec = ValidSpec();
-                       return RiffAvi(List("hdrl", MainHeader(Spec) + StreamList(Spec)));
+                       const ClipShape Shape = ValidShape();
+                       return RiffAvi(List("hdrl", MainHeader(Shape) + StreamList(Shape)));
                    },
                    "movie list is missing"},
         DamageCase{"NoMainHeader",
                    [] {
-                       const ClipSpec Spec = ValidSpec();
-                       return RiffAvi(List("hdrl", StreamList(Spec)) + MovieList(Spec));
+                       const ClipShape Shape = ValidShape();
+                       return RiffAvi(List("hdrl", StreamList(Shape)) + MovieList(Shape));
                    },
                    "main header"},
         DamageCase{"NoVideoStream",
-                   [] { return WithSpec([](ClipSpec& s) { s.StreamType = "auds"; }); },
+                   [] { return WithShape([](ClipShape& s) { s.StreamType = "auds"; }); },
                    "no video stream"},
-        DamageCase{"NoFrames", [] { return WithSpec([](ClipSpec& s) { s.Frames.clear(); }); },
+        DamageCase{"NoFrames", [] { return WithShape([](ClipShape& s) { s.Frames.clear(); }); },
                    "no frames"},
         DamageCase{"FramesOfAnotherStream",
-                   [] { return WithSpec([](ClipSpec& s) { s.FrameId = "01db"; }); }, "no frames"},
+                   [] { return WithShape([](ClipShape& s) { s.FrameId = "01db"; }); }, "no frames"},
         DamageCase{"FirstFrameEmpty",
-                   [] { return WithSpec([](ClipSpec& s) { s.Frames[0].clear(); }); },
+                   [] { return WithShape([](ClipShape& s) { s.Frames[0].clear(); }); },
                    "first frame is empty"},
         DamageCase{"FrameShorterThanPicture",
-                   [] { return WithSpec([](ClipSpec& s) { s.Frames[1].chop(1); }); },
+                   [] { return WithShape([](ClipShape& s) { s.Frames[1].chop(1); }); },
                    "fewer bytes"},
-        DamageCase{"HugeWidth", [] { return WithSpec([](ClipSpec& s) { s.Width = 100'000; }); },
+        DamageCase{"HugeWidth", [] { return WithShape([](ClipShape& s) { s.Width = 100'000; }); },
                    "frame size"},
         DamageCase{"HugeHeight",
-                   [] { return WithSpec([](ClipSpec& s) { s.Height = 0x7FFFFFFF; }); },
+                   [] { return WithShape([](ClipShape& s) { s.Height = 0x7FFFFFFF; }); },
                    "frame size"},
         DamageCase{"MostNegativeHeight",
-                   [] { return WithSpec([](ClipSpec& s) { s.Height = INT32_MIN; }); },
+                   [] { return WithShape([](ClipShape& s) { s.Height = INT32_MIN; }); },
                    "frame size"},
-        DamageCase{"ZeroWidth", [] { return WithSpec([](ClipSpec& s) { s.Width = 0; }); },
+        DamageCase{"ZeroWidth", [] { return WithShape([](ClipShape& s) { s.Width = 0; }); },
                    "frame size"},
-        DamageCase{"ZeroHeight", [] { return WithSpec([](ClipSpec& s) { s.Height = 0; }); },
+        DamageCase{"ZeroHeight", [] { return WithShape([](ClipShape& s) { s.Height = 0; }); },
                    "frame size"},
-        DamageCase{"SixteenBit", [] { return WithSpec([](ClipSpec& s) { s.BitCount = 16; }); },
+        DamageCase{"SixteenBit", [] { return WithShape([](ClipShape& s) { s.BitCount = 16; }); },
                    "neither"},
-        DamageCase{"Rle4", [] { return WithSpec([](ClipSpec& s) { s.Compression = 2; }); },
+        DamageCase{"Rle4", [] { return WithShape([](ClipShape& s) { s.Compression = 2; }); },
                    "neither"},
         DamageCase{"Rle8With24Bits",
                    [] {
-                       return WithSpec([](ClipSpec& s) {
+                       return WithShape([](ClipShape& s) {
                            s.Compression = 1;
                            s.BitCount = 24;
                        });
@@ -295,16 +296,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "neither"},
         DamageCase{"Rle8TopDown",
                    [] {
-                       return WithSpec([](ClipSpec& s) {
+                       return WithShape([](ClipShape& s) {
                            s.Compression = 1;
                            s.Height = -Height;
                        });
                    },
                    "bottom up"},
         DamageCase{"PaletteShorterThanHeaderSays",
-                   [] { return WithSpec([](ClipSpec& s) { s.ColoursUsed = 200; }); }, "palette"},
+                   [] { return WithShape([](ClipShape& s) { s.ColoursUsed = 200; }); }, "palette"},
         DamageCase{"PaletteOfMoreThan256",
-                   [] { return WithSpec([](ClipSpec& s) { s.ColoursUsed = 0x10000000; }); },
+                   [] { return WithShape([](ClipShape& s) { s.ColoursUsed = 0x10000000; }); },
                    "palette"},
         DamageCase{"FormatTooShort", [] { return WithStreamFormat(U32(40) + U32(5)); },
                    "too short"},
@@ -313,53 +314,53 @@ INSTANTIATE_TEST_SUITE_P(
                    "impossible size"},
         DamageCase{"NoFrameRate",
                    [] {
-                       return WithSpec([](ClipSpec& s) {
+                       return WithShape([](ClipShape& s) {
                            s.MicrosecondsPerFrame = 0;
                            s.Rate = 0;
                        });
                    },
                    "frame rate"},
         DamageCase{"FrameRateTooHigh",
-                   [] { return WithSpec([](ClipSpec& s) { s.MicrosecondsPerFrame = 1000; }); },
+                   [] { return WithShape([](ClipShape& s) { s.MicrosecondsPerFrame = 1000; }); },
                    "frame rate"},
         DamageCase{"FramesBeyondMemoryLimit",
                    [] {
                        // Tiny RLE8 chunks that would each decode to a 4 MiB picture.
-                       ClipSpec Spec = Rle8Spec(std::vector<QByteArray>(20, Bytes({0, 1})));
-                       Spec.Width = 1024;
-                       Spec.Height = 1024;
-                       return MakeAvi(Spec);
+                       ClipShape Shape = Rle8Shape(std::vector<QByteArray>(20, Bytes({0, 1})));
+                       Shape.Width = 1024;
+                       Shape.Height = 1024;
+                       return MakeAvi(Shape);
                    },
                    "too many frames"},
         DamageCase{"Rle8RunPastTheRow",
                    [] {
-                       return MakeAvi(Rle8Spec({Bytes({6, 1, 0, 1})}));
+                       return MakeAvi(Rle8Shape({Bytes({6, 1, 0, 1})}));
                    },
                    "outside the picture"},
         DamageCase{"Rle8RowAboveTheTop",
                    [] {
-                       return MakeAvi(Rle8Spec({Bytes({0, 0, 0, 0, 0, 0, 1, 1})}));
+                       return MakeAvi(Rle8Shape({Bytes({0, 0, 0, 0, 0, 0, 1, 1})}));
                    },
                    "outside the picture"},
         DamageCase{"Rle8MoveOutside",
                    [] {
-                       return MakeAvi(Rle8Spec({Bytes({0, 2, 9, 0, 0, 1})}));
+                       return MakeAvi(Rle8Shape({Bytes({0, 2, 9, 0, 0, 1})}));
                    },
                    "outside the picture"},
         DamageCase{"Rle8MoveCutShort",
                    [] {
-                       return MakeAvi(Rle8Spec({Bytes({0, 2})}));
+                       return MakeAvi(Rle8Shape({Bytes({0, 2})}));
                    },
                    "inside a move"},
         DamageCase{"Rle8LiteralsCutShort",
                    [] {
-                       return MakeAvi(Rle8Spec({Bytes({0, 5, 1, 2})}));
+                       return MakeAvi(Rle8Shape({Bytes({0, 5, 1, 2})}));
                    },
                    "inside literal bytes"}),
     [](const auto& Case) { return std::string(Case.param.Name); });
 
 TEST(AviClip, EveryShortenedFileIsRefused) {
-    const QByteArray Whole = MakeAvi(ValidSpec());
+    const QByteArray Whole = MakeAvi(ValidShape());
     for (qsizetype Length = 0; Length < Whole.size(); ++Length)
         EXPECT_THROW(AviClip::FromBytes(Whole.left(Length)), AviFormatError) << Length;
 }
@@ -367,10 +368,10 @@ TEST(AviClip, EveryShortenedFileIsRefused) {
 // Cut anywhere with the outer size made to fit, the clip still only reads when the cut falls
 // where the movie list ends and the optional index would begin.
 TEST(AviClip, CutWithAFittingRiffSizeReadsOnlyWithoutTheIndex) {
-    ClipSpec Spec = ValidSpec();
-    const QByteArray Whole = MakeAvi(Spec);
-    Spec.Index = false;
-    const qsizetype MovieEnd = MakeAvi(Spec).size();
+    ClipShape Shape = ValidShape();
+    const QByteArray Whole = MakeAvi(Shape);
+    Shape.Index = false;
+    const qsizetype MovieEnd = MakeAvi(Shape).size();
     std::set<qsizetype> Accepted;
     for (qsizetype Length = 12; Length < Whole.size(); ++Length) {
         QByteArray Cut = Whole.left(Length);

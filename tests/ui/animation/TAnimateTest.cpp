@@ -14,14 +14,14 @@ const QList<QRgb> Colours{qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
 
 // A clip of three frames in one colour each, 8 x 6 pixels, 25 frames a second.
 QByteArray ThreeColourClip() {
-    ClipSpec Spec;
-    Spec.Width = 8;
-    Spec.Height = 6;
-    Spec.Palette = Colours;
-    Spec.MicrosecondsPerFrame = 40'000;
+    ClipShape Shape;
+    Shape.Width = 8;
+    Shape.Height = 6;
+    Shape.Palette = Colours;
+    Shape.MicrosecondsPerFrame = 40'000;
     for (const QRgb Colour : Colours)
-        Spec.Frames.push_back(StoredFrame(Spec, std::vector<QRgb>(8 * 6, Colour)));
-    return MakeAvi(Spec);
+        Shape.Frames.push_back(StoredFrame(Shape, std::vector<QRgb>(8 * 6, Colour)));
+    return MakeAvi(Shape);
 }
 
 class TAnimateTest : public ::testing::Test {

@@ -1,6 +1,5 @@
 #include "tests/ui/download/DownloadFixture.h"
 
-#include "hexfile/TIntelHexFile.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
@@ -40,16 +39,6 @@ int DownloadFixture::Download(const QString& AppFileName, const std::string& Dev
         Link->Open();
     }
     return Module.Download(AppFileName, *Link, *MessageBar, *StatusLine);
-}
-
-Blocks BlocksOf(const std::string& Path) {
-    TIntelHexFile Image;
-    Image.LoadFromFile(Path);
-    Blocks Found;
-    for (const IntelRecord* Block = Image.Records.GetFirst(); Block; Block = Block->GetNext())
-        Found.emplace_back(Block->Address,
-                           std::vector<std::uint8_t>(Block->Data.begin(), Block->Data.end()));
-    return Found;
 }
 
 void ReplaceSettingsFile(const QByteArray& Text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/CSerial.h"
+#include "tests/support/FileBlocks.h"
 #include "tests/ui/download/DownloadWatch.h"
 #include "ui/common/ErrorDisplay.h"
 #include "ui/common/TStatusBar.h"
@@ -44,10 +45,6 @@ private:
     ErrorDisplayFunction PreviousDisplay;
     BeepFunction PreviousBeep;
 };
-
-// The blocks of an Intel HEX file as (address, data) pairs.
-using Blocks = std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>>;
-Blocks BlocksOf(const std::string& Path);
 
 // Replaces the settings file by Text, so that the next read of the store sees it.
 void ReplaceSettingsFile(const QByteArray& Text);

@@ -1,8 +1,8 @@
 #include "engine/DownloadStage.h"
 #include "settings/SettingsError.h"
 #include "settings/SettingsStore.h"
+#include "tests/support/OddPaths.h"
 #include "tests/support/PanelSimProcess.h"
-#include "tests/support/SpecialFiles.h"
 #include "tests/ui/download/DownloadFixture.h"
 #include "ui/animation/TAnimate.h"
 

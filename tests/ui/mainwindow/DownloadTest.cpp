@@ -1,4 +1,4 @@
-#include "hexfile/TIntelHexFile.h"
+#include "tests/support/FileBlocks.h"
 #include "tests/support/PanelSimProcess.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/ui/mainwindow/MainWindowFixture.h"
@@ -17,18 +17,6 @@
 // an emulated USB adapter, and what the window allows while one runs.
 
 namespace {
-
-using Blocks = std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>>;
-
-Blocks BlocksOf(const std::string& Path) {
-    TIntelHexFile Image;
-    Image.LoadFromFile(Path);
-    Blocks Found;
-    for (const IntelRecord* Block = Image.Records.GetFirst(); Block; Block = Block->GetNext())
-        Found.emplace_back(Block->Address,
-                           std::vector<std::uint8_t>(Block->Data.begin(), Block->Data.end()));
-    return Found;
-}
 
 class Downloads : public MainWindowTest {
 protected:

@@ -1,4 +1,4 @@
-#include "tests/support/SpecialFiles.h"
+#include "tests/support/OddPaths.h"
 
 #include <climits>
 #include <cstring>
