@@ -19,47 +19,47 @@ constexpr std::uint32_t RecordBytes = 32;
 
 void AppendRecord(std::string& Out, int Type, std::uint32_t Address, const std::uint8_t* Data,
                   std::uint32_t Count) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::uint8_t head[4] = {static_cast<std::uint8_t>(Count),
+    static const char Digits[] = "0123456789ABCDEF";
+    std::uint8_t Head[4] = {static_cast<std::uint8_t>(Count),
                             static_cast<std::uint8_t>(Address >> 8),
                             static_cast<std::uint8_t>(Address), static_cast<std::uint8_t>(Type)};
-    unsigned sum = 0;
-    const auto hex = [&](std::uint8_t b) {
-        sum += b;
-        Out += digits[b >> 4];
-        Out += digits[b & 15];
+    unsigned Sum = 0;
+    const auto Hex = [&](std::uint8_t B) {
+        Sum += B;
+        Out += Digits[B >> 4];
+        Out += Digits[B & 15];
     };
     Out += ':';
-    for (const std::uint8_t b : head)
-        hex(b);
-    for (std::uint32_t i = 0; i < Count; ++i)
-        hex(Data[i]);
-    const auto checksum = static_cast<std::uint8_t>(256 - sum % 256);
-    Out += digits[checksum >> 4];
-    Out += digits[checksum & 15];
+    for (const std::uint8_t B : Head)
+        Hex(B);
+    for (std::uint32_t I = 0; I < Count; ++I)
+        Hex(Data[I]);
+    const auto Checksum = static_cast<std::uint8_t>(256 - Sum % 256);
+    Out += Digits[Checksum >> 4];
+    Out += Digits[Checksum & 15];
     Out += '\n';
 }
 
 bool Write(const char* Path, const std::vector<std::uint8_t>& Image,
            const std::vector<std::uint32_t>& Order) {
-    std::string text;
-    text.reserve(Order.size() * 96);
-    std::int64_t upper = -1;
-    for (const std::uint32_t address : Order) {
-        if (address >> 16 != upper) {
-            upper = address >> 16;
-            const std::uint8_t value[2] = {static_cast<std::uint8_t>(upper >> 8),
-                                           static_cast<std::uint8_t>(upper)};
-            AppendRecord(text, 4, 0, value, 2);
+    std::string Text;
+    Text.reserve(Order.size() * 96);
+    std::int64_t Upper = -1;
+    for (const std::uint32_t Address : Order) {
+        if (Address >> 16 != Upper) {
+            Upper = Address >> 16;
+            const std::uint8_t Value[2] = {static_cast<std::uint8_t>(Upper >> 8),
+                                           static_cast<std::uint8_t>(Upper)};
+            AppendRecord(Text, 4, 0, Value, 2);
         }
-        AppendRecord(text, 0, address & 0xFFFF, Image.data() + address, RecordBytes);
+        AppendRecord(Text, 0, Address & 0xFFFF, Image.data() + Address, RecordBytes);
     }
-    text += ":00000001FF\n";
-    std::FILE* file = std::fopen(Path, "wb");
-    if (file == nullptr)
+    Text += ":00000001FF\n";
+    std::FILE* File = std::fopen(Path, "wb");
+    if (File == nullptr)
         return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    const bool Written = std::fwrite(Text.data(), 1, Text.size(), File) == Text.size();
+    return std::fclose(File) == 0 && Written;
 }
 
 } // namespace
@@ -69,19 +69,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make-hex-image SORTED SHUFFLED [MIB [SEED]]\n");
         return 2;
     }
-    const std::uint32_t mib = argc > 3 ? static_cast<std::uint32_t>(std::stoul(argv[3])) : 16;
-    const std::uint64_t seed = argc > 4 ? std::stoull(argv[4]) : 1;
-    std::mt19937_64 random(seed);
+    const std::uint32_t Mib = argc > 3 ? static_cast<std::uint32_t>(std::stoul(argv[3])) : 16;
+    const std::uint64_t Seed = argc > 4 ? std::stoull(argv[4]) : 1;
+    std::mt19937_64 Random(Seed);
 
-    std::vector<std::uint8_t> image(std::size_t{mib} << 20);
-    for (auto& b : image)
-        b = static_cast<std::uint8_t>(random());
-    std::vector<std::uint32_t> order;
-    for (std::uint32_t address = 0; address < image.size(); address += RecordBytes)
-        order.push_back(address);
+    std::vector<std::uint8_t> Image(std::size_t{Mib} << 20);
+    for (auto& B : Image)
+        B = static_cast<std::uint8_t>(Random());
+    std::vector<std::uint32_t> Order;
+    for (std::uint32_t Address = 0; Address < Image.size(); Address += RecordBytes)
+        Order.push_back(Address);
 
-    if (!Write(argv[1], image, order))
+    if (!Write(argv[1], Image, Order))
         return 1;
-    std::shuffle(order.begin(), order.end(), random);
-    return Write(argv[2], image, order) ? 0 : 1;
+    std::shuffle(Order.begin(), Order.end(), Random);
+    return Write(argv[2], Image, Order) ? 0 : 1;
 }

@@ -6,14 +6,14 @@
 namespace {
 
 constexpr std::array<std::uint16_t, 256> MakeCrcTable() {
-    std::array<std::uint16_t, 256> table{};
-    for (unsigned i = 0; i < 256; ++i) {
-        unsigned crc = i;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? (crc >> 1) ^ 0x8408 : crc >> 1;
-        table[i] = static_cast<std::uint16_t>(crc);
+    std::array<std::uint16_t, 256> Table{};
+    for (unsigned I = 0; I < 256; ++I) {
+        unsigned Crc = I;
+        for (int Bit = 0; Bit < 8; ++Bit)
+            Crc = (Crc & 1) ? (Crc >> 1) ^ 0x8408 : Crc >> 1;
+        Table[I] = static_cast<std::uint16_t>(Crc);
     }
-    return table;
+    return Table;
 }
 
 constexpr auto CrcTable = MakeCrcTable();
@@ -22,17 +22,17 @@ static_assert(CrcTable[1] == 0x1189 && CrcTable[128] == 0x8408);
 } // namespace
 
 int BlockChecksum(const std::uint8_t* Bytes, int Count) {
-    int sum = 0xFFFF;
-    for (int i = 0; i < Count; ++i)
-        sum += Bytes[i];
-    return sum;
+    int Sum = 0xFFFF;
+    for (int I = 0; I < Count; ++I)
+        Sum += Bytes[I];
+    return Sum;
 }
 
 std::uint16_t Crc16X25(const std::uint8_t* Bytes, std::size_t Count) {
-    unsigned crc = 0xFFFF;
-    for (std::size_t i = 0; i < Count; ++i)
-        crc = (crc >> 8) ^ CrcTable[(crc ^ Bytes[i]) & 0xFF];
-    return static_cast<std::uint16_t>(~crc);
+    unsigned Crc = 0xFFFF;
+    for (std::size_t I = 0; I < Count; ++I)
+        Crc = (Crc >> 8) ^ CrcTable[(Crc ^ Bytes[I]) & 0xFF];
+    return static_cast<std::uint16_t>(~Crc);
 }
 
 std::uint32_t BlockCrc(const std::uint8_t* Data) {

@@ -22,34 +22,34 @@ cannot be written, 2 for a bad command line.
 } // namespace
 
 int BlocksCommand(const std::vector<std::string>& Args) {
-    const CommandLine line(Args, {});
-    if (const auto done = UsageOrHelp(line, Usage, Help))
-        return *done;
-    if (line.Positional().size() != 1)
+    const CommandLine Line(Args, {});
+    if (const auto Done = UsageOrHelp(Line, Usage, Help))
+        return *Done;
+    if (Line.Positional().size() != 1)
         return UsageError("name exactly one file", Usage);
 
-    TIntelHexFile image;
+    TIntelHexFile Image;
     try {
-        image.LoadFromFile(line.Positional().front());
-    } catch (const TIntelHexFileError& error) {
-        std::fprintf(stderr, "%s\n", error.Message.c_str());
+        Image.LoadFromFile(Line.Positional().front());
+    } catch (const TIntelHexFileError& Error) {
+        std::fprintf(stderr, "%s\n", Error.Message.c_str());
         return ExitFailure;
     }
 
-    static const char digits[] = "0123456789ABCDEF";
-    char text[8 + 1 + 2 * IntelRecord::Size + 1];
-    for (const IntelRecord* block = image.Records.GetFirst(); block; block = block->GetNext()) {
-        const auto address = static_cast<std::uint32_t>(block->Address);
-        for (int i = 0; i < 8; ++i)
-            text[i] = digits[(address >> (28 - 4 * i)) & 0xF];
-        text[8] = ' ';
-        char* out = text + 9;
-        for (const std::uint8_t byte : block->Data) {
-            *out++ = digits[byte >> 4];
-            *out++ = digits[byte & 0xF];
+    static const char Digits[] = "0123456789ABCDEF";
+    char Text[8 + 1 + 2 * IntelRecord::Size + 1];
+    for (const IntelRecord* Block = Image.Records.GetFirst(); Block; Block = Block->GetNext()) {
+        const auto Address = static_cast<std::uint32_t>(Block->Address);
+        for (int I = 0; I < 8; ++I)
+            Text[I] = Digits[(Address >> (28 - 4 * I)) & 0xF];
+        Text[8] = ' ';
+        char* Out = Text + 9;
+        for (const std::uint8_t Byte : Block->Data) {
+            *Out++ = Digits[Byte >> 4];
+            *Out++ = Digits[Byte & 0xF];
         }
-        *out++ = '\n';
-        std::fwrite(text, 1, static_cast<std::size_t>(out - text), stdout);
+        *Out++ = '\n';
+        std::fwrite(Text, 1, static_cast<std::size_t>(Out - Text), stdout);
     }
     return ExitOk;
 }

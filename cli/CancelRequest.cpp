@@ -12,24 +12,24 @@ volatile std::sig_atomic_t Pending = 0;
 
 void OnInterrupt(int) {
     if (Pending) {
-        static const char text[] = "\nInterrupted.\n";
-        (void)!write(STDERR_FILENO, text, sizeof text - 1);
+        static const char Text[] = "\nInterrupted.\n";
+        (void)!write(STDERR_FILENO, Text, sizeof Text - 1);
         _exit(ExitInterrupted);
     }
     Pending = 1;
     Requested = 1;
-    static const char text[] = "\nCancelling at the next step; press Ctrl-C again to quit now.\n";
-    (void)!write(STDERR_FILENO, text, sizeof text - 1);
+    static const char Text[] = "\nCancelling at the next step; press Ctrl-C again to quit now.\n";
+    (void)!write(STDERR_FILENO, Text, sizeof Text - 1);
 }
 
 } // namespace
 
 void InstallCancelHandler() {
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    struct sigaction Action = {};
+    Action.sa_handler = OnInterrupt;
+    sigemptyset(&Action.sa_mask);
+    Action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &Action, nullptr);
 }
 
 bool TakeCancelRequest() {

@@ -20,21 +20,21 @@ Exit status: 0 when every file is accepted, 1 when any file is refused, 2 for a 
 } // namespace
 
 int CheckCommand(const std::vector<std::string>& Args) {
-    const CommandLine line(Args, {});
-    if (const auto done = UsageOrHelp(line, Usage, Help))
-        return *done;
-    if (line.Positional().empty())
+    const CommandLine Line(Args, {});
+    if (const auto Done = UsageOrHelp(Line, Usage, Help))
+        return *Done;
+    if (Line.Positional().empty())
         return UsageError("no file named", Usage);
 
-    int status = ExitOk;
-    for (const std::string& name : line.Positional()) {
+    int Status = ExitOk;
+    for (const std::string& Name : Line.Positional()) {
         try {
-            TIntelHexFile image;
-            image.LoadFromFile(name);
-        } catch (const TIntelHexFileError& error) {
-            std::fprintf(stderr, "%s:%d: %s\n", name.c_str(), error.Line, error.Reason.c_str());
-            status = ExitFailure;
+            TIntelHexFile Image;
+            Image.LoadFromFile(Name);
+        } catch (const TIntelHexFileError& Error) {
+            std::fprintf(stderr, "%s:%d: %s\n", Name.c_str(), Error.Line, Error.Reason.c_str());
+            Status = ExitFailure;
         }
     }
-    return status;
+    return Status;
 }

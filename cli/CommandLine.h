@@ -18,16 +18,16 @@ public:
     CommandLine(std::vector<std::string> Args, std::vector<Option> Known);
 
     // Empty when the arguments are good, otherwise what is wrong.
-    const std::string& Error() const { return error; }
+    const std::string& Error() const { return ErrorText; }
 
     bool Has(const std::string& Name) const;
     std::optional<std::string> Value(const std::string& Name) const;
-    const std::vector<std::string>& Positional() const { return positional; }
+    const std::vector<std::string>& Positional() const { return PositionalArgs; }
 
 private:
-    std::vector<std::pair<std::string, std::string>> given;
-    std::vector<std::string> positional;
-    std::string error;
+    std::vector<std::pair<std::string, std::string>> Given;
+    std::vector<std::string> PositionalArgs;
+    std::string ErrorText;
 };
 
 // Parses a whole decimal number; nullopt for anything else.

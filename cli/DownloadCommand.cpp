@@ -58,48 +58,48 @@ A device that goes away during the download (the USB adapter pulled out) ends it
 status 1; stderr says so, and the last line is the message of the stage it stopped in.
 )";
 
-int StatusOf(const DownloadOutcome& outcome) {
-    if (outcome.Complete)
+int StatusOf(const DownloadOutcome& Outcome) {
+    if (Outcome.Complete)
         return ExitOk;
     // Not the panel's doing: retrying the same command will not help until the device is back.
-    if (!outcome.LinkFailure.empty())
+    if (!Outcome.LinkFailure.empty())
         return ExitFailure;
-    if (outcome.Code == ErrorFile)
+    if (Outcome.Code == ErrorFile)
         return ExitFileError;
-    if (outcome.Code == ErrorCancelled)
+    if (Outcome.Code == ErrorCancelled)
         return ExitCancelled;
-    if (outcome.Stage == DownloadStage::Preloader)
+    if (Outcome.Stage == DownloadStage::Preloader)
         return ExitNoResponse;
-    if (outcome.Stage == DownloadStage::Application)
+    if (Outcome.Stage == DownloadStage::Application)
         return ExitFrameFailed;
     return ExitFailure;
 }
 
 // Says on stderr why a firmware file was refused, as `check` does, and for a loader where the
 // loaders are looked for.
-void ExplainFileError(const DownloadOutcome& outcome, const std::string& loaders,
-                      bool loadersGiven) {
-    std::fprintf(stderr, "%s:%d: %s\n", outcome.File.c_str(), outcome.Line, outcome.Reason.c_str());
-    if (outcome.File.ends_with("preload.h86") || outcome.File.ends_with("appload.h86")) {
+void ExplainFileError(const DownloadOutcome& Outcome, const std::string& Loaders,
+                      bool LoadersGiven) {
+    std::fprintf(stderr, "%s:%d: %s\n", Outcome.File.c_str(), Outcome.Line, Outcome.Reason.c_str());
+    if (Outcome.File.ends_with("preload.h86") || Outcome.File.ends_with("appload.h86")) {
         std::fprintf(stderr,
                      "pyxalis-flash: the loaders preload.h86 and appload.h86 are looked for in "
                      "%s%s; --loaders DIR names another folder\n",
-                     loadersGiven ? "" : "the program's folder ", loaders.c_str());
+                     LoadersGiven ? "" : "the program's folder ", Loaders.c_str());
     }
 }
 
 // Prints the message line and the reasons behind it on stderr; returns the failure status.
-int LinkFailure(const std::string& message, const std::string& detail = {}) {
-    if (!detail.empty())
-        std::fprintf(stderr, "pyxalis-flash: %s\n", detail.c_str());
-    std::printf("%s\n", message.c_str());
+int LinkFailure(const std::string& Message, const std::string& Detail = {}) {
+    if (!Detail.empty())
+        std::fprintf(stderr, "pyxalis-flash: %s\n", Detail.c_str());
+    std::printf("%s\n", Message.c_str());
     return ExitFailure;
 }
 
 } // namespace
 
 int DownloadCommand(const std::vector<std::string>& Args) {
-    const CommandLine line(Args, {{"port", true},
+    const CommandLine Line(Args, {{"port", true},
                                   {"com", true},
                                   {"usb"},
                                   {"baud", true},
@@ -108,108 +108,109 @@ int DownloadCommand(const std::vector<std::string>& Args) {
                                   {"no-reset"},
                                   {"trace", true},
                                   {"quiet"}});
-    if (const auto done = UsageOrHelp(line, Usage, Help))
-        return *done;
-    if (line.Positional().size() != 1)
+    if (const auto Done = UsageOrHelp(Line, Usage, Help))
+        return *Done;
+    if (Line.Positional().size() != 1)
         return UsageError("name exactly one application file", Usage);
-    if (int(line.Has("port")) + int(line.Has("com")) + int(line.Has("usb")) > 1)
+    if (int(Line.Has("port")) + int(Line.Has("com")) + int(Line.Has("usb")) > 1)
         return UsageError("choose one of --port, --com and --usb", Usage);
-    if (line.Has("reset") && line.Has("no-reset"))
+    if (Line.Has("reset") && Line.Has("no-reset"))
         return UsageError("choose one of --reset and --no-reset", Usage);
 
-    std::optional<long> comPort;
-    if (const auto com = line.Value("com")) {
-        comPort = ParseNumber(*com);
-        if (!comPort || *comPort < 1 || *comPort > 255)
+    std::optional<long> ComPort;
+    if (const auto Com = Line.Value("com")) {
+        ComPort = ParseNumber(*Com);
+        if (!ComPort || *ComPort < 1 || *ComPort > 255)
             return UsageError("--com takes a port number from 1 to 255", Usage);
     }
-    std::optional<unsigned> baud;
-    if (const auto text = line.Value("baud")) {
-        const auto rate = ParseNumber(*text);
-        if (!rate || !IndexFromRate(static_cast<std::int32_t>(*rate)))
+    std::optional<unsigned> Baud;
+    if (const auto Text = Line.Value("baud")) {
+        const auto Rate = ParseNumber(*Text);
+        if (!Rate || !IndexFromRate(static_cast<std::int32_t>(*Rate)))
             return UsageError("--baud takes 9600, 19200, 38400, 57600 or 115200", Usage);
-        baud = static_cast<unsigned>(*rate);
+        Baud = static_cast<unsigned>(*Rate);
     }
 
-    int argc = 1;
-    char name[] = "pyxalis-flash";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
+    int Argc = 1;
+    char Name[] = "pyxalis-flash";
+    char* Argv[] = {Name, nullptr};
+    QCoreApplication App(Argc, Argv);
 
-    SettingsStore settings;
-    LinkOverrides overrides;
-    if (comPort)
-        overrides.PortNumber = static_cast<int>(*comPort);
-    else if (line.Has("port"))
-        overrides.PortNumber = 0;
-    overrides.Rate = baud;
-    if (line.Has("usb"))
-        overrides.DetectUSB = true;
-    else if (comPort || line.Has("port"))
-        overrides.DetectUSB = false;
+    SettingsStore Settings;
+    LinkOverrides Overrides;
+    if (ComPort)
+        Overrides.PortNumber = static_cast<int>(*ComPort);
+    else if (Line.Has("port"))
+        Overrides.PortNumber = 0;
+    Overrides.Rate = Baud;
+    if (Line.Has("usb"))
+        Overrides.DetectUSB = true;
+    else if (ComPort || Line.Has("port"))
+        Overrides.DetectUSB = false;
 
-    std::unique_ptr<CSerial> link;
-    LinkParameters parameters;
+    std::unique_ptr<CSerial> Link;
+    LinkParameters Parameters;
     try {
-        parameters = ReadLinkParameters(settings, overrides);
-        link = CreateLink(parameters);
-        if (const auto device = line.Value("port"))
-            link->SetComDevice(QString::fromStdString(*device));
-    } catch (const std::exception& error) {
-        return LinkFailure(error.what(), "the stored line settings cannot be used");
+        Parameters = ReadLinkParameters(Settings, Overrides);
+        Link = CreateLink(Parameters);
+        if (const auto Device = Line.Value("port"))
+            Link->SetComDevice(QString::fromStdString(*Device));
+    } catch (const std::exception& Error) {
+        return LinkFailure(Error.what(), "the stored line settings cannot be used");
     }
 
-    if (const auto refusal = UsbRefusal(DetectUsb(*link), line.Has("usb")))
-        return LinkFailure(*refusal);
+    if (const auto Refusal = UsbRefusal(DetectUsb(*Link), Line.Has("usb")))
+        return LinkFailure(*Refusal);
 
-    std::unique_ptr<TraceLog> trace;
-    if (const auto path = line.Value("trace")) {
-        trace = std::make_unique<TraceLog>(*path);
-        if (!trace->IsOpen())
-            return LinkFailure("Cannot write the trace file " + *path,
-                               "the trace file " + *path + ": " +
-                                   std::strerror(trace->OpenError()));
-        trace->Attach(*link);
+    std::unique_ptr<TraceLog> Trace;
+    if (const auto Path = Line.Value("trace")) {
+        Trace = std::make_unique<TraceLog>(*Path);
+        if (!Trace->IsOpen())
+            return LinkFailure("Cannot write the trace file " + *Path,
+                               "the trace file " + *Path + ": " +
+                                   std::strerror(Trace->OpenError()));
+        Trace->Attach(*Link);
     }
 
     try {
-        link->Open();
-    } catch (const CSerialError& error) {
-        std::string detail = error.Reason();
-        if (!error.Hint().empty())
-            detail += "\n" + error.Hint();
-        return LinkFailure(error.what(), detail);
-    } catch (const std::exception& error) {
-        return LinkFailure(error.what());
+        Link->Open();
+    } catch (const CSerialError& Error) {
+        std::string Detail = Error.Reason();
+        if (!Error.Hint().empty())
+            Detail += "\n" + Error.Hint();
+        return LinkFailure(Error.what(), Detail);
+    } catch (const std::exception& Error) {
+        return LinkFailure(Error.what());
     }
 
     InstallCancelHandler();
-    TerminalView view(TerminalView::ModeFor(stdout, line.Has("quiet")), stdout, TakeCancelRequest);
-    if (trace)
-        view.OnReport = [&trace](std::optional<DownloadStep> step, const std::string& text) {
-            trace->Note(step, text);
+    TerminalView View(TerminalView::ModeFor(stdout, Line.Has("quiet")), stdout, TakeCancelRequest);
+    if (Trace)
+        View.OnReport = [&Trace](std::optional<DownloadStep> Step, const std::string& Text) {
+            Trace->Note(Step, Text);
         };
 
-    const bool resetGiven = line.Has("reset") || line.Has("no-reset");
-    const bool reset = line.Has("reset");
-    DownloadSettings downloadSettings{[&parameters] { return parameters.DetectUSB; },
-                                      [&] { return resetGiven ? reset : settings.GetReset(); }};
-    const std::string loaders =
-        line.Value("loaders").value_or(QCoreApplication::applicationDirPath().toStdString());
+    const bool ResetGiven = Line.Has("reset") || Line.Has("no-reset");
+    const bool ResetWanted = Line.Has("reset");
+    DownloadSettings DownloadSettings{
+        [&Parameters] { return Parameters.DetectUSB; },
+        [&] { return ResetGiven ? ResetWanted : Settings.GetReset(); }};
+    const std::string Loaders =
+        Line.Value("loaders").value_or(QCoreApplication::applicationDirPath().toStdString());
 
     try {
-        const DownloadOutcome outcome =
-            RunDownload(line.Positional().front(), loaders, *link, downloadSettings, view);
-        link->Close();
-        if (!outcome.File.empty())
-            ExplainFileError(outcome, loaders, line.Has("loaders"));
-        if (!outcome.LinkFailure.empty())
-            std::fprintf(stderr, "pyxalis-flash: %s\n", outcome.LinkFailure.c_str());
-        return StatusOf(outcome);
-    } catch (const std::exception& error) {
+        const DownloadOutcome Outcome =
+            RunDownload(Line.Positional().front(), Loaders, *Link, DownloadSettings, View);
+        Link->Close();
+        if (!Outcome.File.empty())
+            ExplainFileError(Outcome, Loaders, Line.Has("loaders"));
+        if (!Outcome.LinkFailure.empty())
+            std::fprintf(stderr, "pyxalis-flash: %s\n", Outcome.LinkFailure.c_str());
+        return StatusOf(Outcome);
+    } catch (const std::exception& Error) {
         // Not the download's own error (a settings value it could not read): still a failure
         // that must not pass silently.
-        link->Close();
-        return LinkFailure(error.what());
+        Link->Close();
+        return LinkFailure(Error.what());
     }
 }

@@ -28,48 +28,48 @@ bad command line.
 } // namespace
 
 int InfoCommand(const std::vector<std::string>& Args) {
-    const CommandLine line(Args, {{"crc"}});
-    if (const auto done = UsageOrHelp(line, Usage, Help))
-        return *done;
-    if (line.Positional().size() != 1)
+    const CommandLine Line(Args, {{"crc"}});
+    if (const auto Done = UsageOrHelp(Line, Usage, Help))
+        return *Done;
+    if (Line.Positional().size() != 1)
         return UsageError("name exactly one file", Usage);
-    const std::string& name = line.Positional().front();
+    const std::string& Name = Line.Positional().front();
 
     // One pass fills the image exactly as the download's reader does and notes what each data
     // record supplies.
-    TIntelHexFile image;
-    SuppliedRanges supplied;
+    TIntelHexFile FileImage;
+    SuppliedRanges Supplied;
     try {
-        ParseIntelHexFile(name, [&](std::uint32_t Address, int Count, const std::uint8_t* Bytes) {
-            supplied.Add(Address, Count);
-            image.StoreData(Address, Count, Bytes);
+        ParseIntelHexFile(Name, [&](std::uint32_t Address, int Count, const std::uint8_t* Bytes) {
+            Supplied.Add(Address, Count);
+            FileImage.StoreData(Address, Count, Bytes);
         });
-    } catch (const HexRejection& rejection) {
-        std::fprintf(stderr, "Can't open file %s\n%s:%d: %s\n", name.c_str(), name.c_str(),
-                     rejection.Line, rejection.Reason.c_str());
+    } catch (const HexRejection& Rejection) {
+        std::fprintf(stderr, "Can't open file %s\n%s:%d: %s\n", Name.c_str(), Name.c_str(),
+                     Rejection.Line, Rejection.Reason.c_str());
         return ExitFailure;
     }
 
-    int blocks = 0;
-    for (const IntelRecord* b = image.Records.GetFirst(); b; b = b->GetNext())
-        ++blocks;
-    const auto ranges = supplied.Merged();
-    std::uint64_t bytes = 0;
-    for (const auto& r : ranges)
-        bytes += r.End - r.Begin;
+    int Blocks = 0;
+    for (const IntelRecord* B = FileImage.Records.GetFirst(); B; B = B->GetNext())
+        ++Blocks;
+    const auto Ranges = Supplied.Merged();
+    std::uint64_t Bytes = 0;
+    for (const auto& R : Ranges)
+        Bytes += R.End - R.Begin;
 
-    std::printf("File:      %s\n", name.c_str());
-    std::printf("Blocks:    %d (%d bytes sent to the panel)\n", blocks, blocks * IntelRecord::Size);
-    std::printf("Supplied:  %" PRIu64 " bytes in %zu range%s\n", bytes, ranges.size(),
-                ranges.size() == 1 ? "" : "s");
-    for (const auto& r : ranges)
-        std::printf("  %08" PRIX64 "-%08" PRIX64 "  %" PRIu64 " bytes\n", r.Begin, r.End - 1,
-                    r.End - r.Begin);
-    if (line.Has("crc")) {
+    std::printf("File:      %s\n", Name.c_str());
+    std::printf("Blocks:    %d (%d bytes sent to the panel)\n", Blocks, Blocks * IntelRecord::Size);
+    std::printf("Supplied:  %" PRIu64 " bytes in %zu range%s\n", Bytes, Ranges.size(),
+                Ranges.size() == 1 ? "" : "s");
+    for (const auto& R : Ranges)
+        std::printf("  %08" PRIX64 "-%08" PRIX64 "  %" PRIu64 " bytes\n", R.Begin, R.End - 1,
+                    R.End - R.Begin);
+    if (Line.Has("crc")) {
         std::printf("Block     CRC-16/X-25\n");
-        for (const IntelRecord* b = image.Records.GetFirst(); b; b = b->GetNext())
-            std::printf("%08" PRIX32 "  %04" PRIX32 "\n", static_cast<std::uint32_t>(b->Address),
-                        BlockCrc(b->Data.data()));
+        for (const IntelRecord* B = FileImage.Records.GetFirst(); B; B = B->GetNext())
+            std::printf("%08" PRIX32 "  %04" PRIX32 "\n", static_cast<std::uint32_t>(B->Address),
+                        BlockCrc(B->Data.data()));
     }
     return ExitOk;
 }

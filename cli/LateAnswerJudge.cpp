@@ -30,25 +30,25 @@ void LateAnswerJudge::Lagging(Clock::time_point At) {
 }
 
 LateAnswerJudge::Verdict LateAnswerJudge::Judge(std::uint8_t Byte, Clock::time_point At) {
-    Verdict verdict;
-    verdict.Expected = FrameStart == 0x02 ? 0x06 : 0x18;
-    verdict.After = At - FrameSentAt;
-    verdict.Earliest = Answerable - FrameSentAt;
-    const bool fits = Byte == verdict.Expected || Byte == FrameNak;
-    const bool lagging = LagUntil && At < *LagUntil;
-    const bool tooSoon = At < Answerable;
-    if (tooSoon && fits && !lagging && !Unpaced) {
+    Verdict Result;
+    Result.Expected = FrameStart == 0x02 ? 0x06 : 0x18;
+    Result.After = At - FrameSentAt;
+    Result.Earliest = Answerable - FrameSentAt;
+    const bool Fits = Byte == Result.Expected || Byte == FrameNak;
+    const bool StillLagging = LagUntil && At < *LagUntil;
+    const bool TooSoon = At < Answerable;
+    if (TooSoon && Fits && !StillLagging && !Unpaced) {
         // Nothing is owed, so this is the frame's own answer: the line is faster than its rate.
         Unpaced = true;
-        verdict.FoundUnpacedLine = true;
-        return verdict;
+        Result.FoundUnpacedLine = true;
+        return Result;
     }
-    verdict.TooSoon = tooSoon && !Unpaced;
-    verdict.Unexpected = lagging && !fits;
-    verdict.LagSince = LagSince;
+    Result.TooSoon = TooSoon && !Unpaced;
+    Result.Unexpected = StillLagging && !Fits;
+    Result.LagSince = LagSince;
     // The frame's own answer is now the one still to come. An early answer alone does not
     // prolong the lag: on a real line it is late anyway, whatever the lag says.
-    if (verdict.Unexpected)
+    if (Result.Unexpected)
         Lagging(At);
-    return verdict;
+    return Result;
 }

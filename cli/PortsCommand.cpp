@@ -21,55 +21,55 @@ download uses). Then the device each COMn names: the [Ports] group of the settin
 gives access.
 )";
 
-std::string Text(const QString& s) {
-    return s.toStdString();
+std::string Text(const QString& S) {
+    return S.toStdString();
 }
 
 } // namespace
 
 int PortsCommand(const std::vector<std::string>& Args) {
-    const CommandLine line(Args, {});
-    if (const auto done = UsageOrHelp(line, Usage, Help))
-        return *done;
-    if (!line.Positional().empty())
+    const CommandLine Line(Args, {});
+    if (const auto Done = UsageOrHelp(Line, Usage, Help))
+        return *Done;
+    if (!Line.Positional().empty())
         return UsageError("ports takes no arguments", Usage);
 
-    const auto ports = ListSerialPorts();
-    bool anyDenied = false;
-    const auto accessNote = [&anyDenied](const QString& Device) {
-        const bool denied = AccessDenied(Device);
-        anyDenied = anyDenied || denied;
-        return denied ? "  (no access)" : "";
+    const auto Ports = ListSerialPorts();
+    bool AnyDenied = false;
+    const auto AccessNote = [&AnyDenied](const QString& Device) {
+        const bool Denied = AccessDenied(Device);
+        AnyDenied = AnyDenied || Denied;
+        return Denied ? "  (no access)" : "";
     };
     std::printf("Serial ports:\n");
-    if (ports.empty())
+    if (Ports.empty())
         std::printf("  none\n");
-    for (const SerialPortEntry& port : ports) {
-        std::printf("  %s", Text(port.SystemLocation).c_str());
-        if (port.VendorId && port.ProductId)
-            std::printf("  USB %04x:%04x", *port.VendorId, *port.ProductId);
-        if (!port.SerialNumber.isEmpty())
-            std::printf("  serial %s", Text(port.SerialNumber).c_str());
-        if (port.IsFtdi)
-            std::printf("  [FTDI device %d]", port.FtdiIndex);
-        std::printf("%s\n", accessNote(port.SystemLocation));
-        const QString about = (port.Manufacturer + " " + port.Description).trimmed();
-        if (!about.isEmpty())
-            std::printf("      %s\n", Text(about).c_str());
-        if (!port.StableAlias.isEmpty())
-            std::printf("      %s\n", Text(port.StableAlias).c_str());
+    for (const SerialPortEntry& Port : Ports) {
+        std::printf("  %s", Text(Port.SystemLocation).c_str());
+        if (Port.VendorId && Port.ProductId)
+            std::printf("  USB %04x:%04x", *Port.VendorId, *Port.ProductId);
+        if (!Port.SerialNumber.isEmpty())
+            std::printf("  serial %s", Text(Port.SerialNumber).c_str());
+        if (Port.IsFtdi)
+            std::printf("  [FTDI device %d]", Port.FtdiIndex);
+        std::printf("%s\n", AccessNote(Port.SystemLocation));
+        const QString About = (Port.Manufacturer + " " + Port.Description).trimmed();
+        if (!About.isEmpty())
+            std::printf("      %s\n", Text(About).c_str());
+        if (!Port.StableAlias.isEmpty())
+            std::printf("      %s\n", Text(Port.StableAlias).c_str());
     }
 
     std::printf("COM ports:\n");
-    for (const ComPortMapping& com : ListComPortMappings()) {
+    for (const ComPortMapping& Com : ListComPortMappings()) {
         // Unmapped ports whose default device does not exist are noise; list the rest.
-        if (!com.FromSettings && !com.Exists)
+        if (!Com.FromSettings && !Com.Exists)
             continue;
-        std::printf("  COM%-3d %s%s%s%s\n", com.Number, Text(com.Device).c_str(),
-                    com.FromSettings ? "  (settings)" : "", com.Exists ? "" : "  (missing)",
-                    accessNote(com.Device));
+        std::printf("  COM%-3d %s%s%s%s\n", Com.Number, Text(Com.Device).c_str(),
+                    Com.FromSettings ? "  (settings)" : "", Com.Exists ? "" : "  (missing)",
+                    AccessNote(Com.Device));
     }
-    if (anyDenied)
+    if (AnyDenied)
         std::printf("No access: %s\n", PermissionDeniedHint().c_str());
     return ExitOk;
 }

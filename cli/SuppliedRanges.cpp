@@ -3,27 +3,27 @@
 #include <algorithm>
 
 void SuppliedRanges::Add(std::uint32_t Address, int Count) {
-    const std::uint64_t begin = Address;
-    const std::uint64_t end = begin + static_cast<std::uint64_t>(Count);
-    constexpr std::uint64_t top = std::uint64_t{1} << 32;
-    if (end <= top) {
-        pieces.push_back({begin, end});
+    const std::uint64_t Begin = Address;
+    const std::uint64_t End = Begin + static_cast<std::uint64_t>(Count);
+    constexpr std::uint64_t Top = std::uint64_t{1} << 32;
+    if (End <= Top) {
+        Pieces.push_back({Begin, End});
     } else {
-        pieces.push_back({begin, top});
-        pieces.push_back({0, end - top});
+        Pieces.push_back({Begin, Top});
+        Pieces.push_back({0, End - Top});
     }
 }
 
 std::vector<SuppliedRanges::Range> SuppliedRanges::Merged() const {
-    std::vector<Range> sorted = pieces;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Range& a, const Range& b) { return a.Begin < b.Begin; });
-    std::vector<Range> merged;
-    for (const Range& r : sorted) {
-        if (!merged.empty() && r.Begin <= merged.back().End)
-            merged.back().End = std::max(merged.back().End, r.End);
+    std::vector<Range> Sorted = Pieces;
+    std::sort(Sorted.begin(), Sorted.end(),
+              [](const Range& A, const Range& B) { return A.Begin < B.Begin; });
+    std::vector<Range> Merged;
+    for (const Range& R : Sorted) {
+        if (!Merged.empty() && R.Begin <= Merged.back().End)
+            Merged.back().End = std::max(Merged.back().End, R.End);
         else
-            merged.push_back(r);
+            Merged.push_back(R);
     }
-    return merged;
+    return Merged;
 }

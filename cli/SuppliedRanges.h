@@ -18,5 +18,5 @@ public:
     std::vector<Range> Merged() const;
 
 private:
-    std::vector<Range> pieces;
+    std::vector<Range> Pieces;
 };

@@ -10,29 +10,29 @@ constexpr int BarWidth = 30;
 
 // Fits text into room columns. A long text loses its middle, not its end: of "Reading <path>"
 // the file name at the end tells the reader most.
-std::string Fit(const std::string& text, int room) {
-    if (room <= 0)
+std::string Fit(const std::string& Text, int Room) {
+    if (Room <= 0)
         return {};
-    const auto columns = static_cast<std::size_t>(room);
-    if (text.size() <= columns)
-        return text;
-    if (columns <= 3)
-        return text.substr(0, columns);
-    const std::size_t head = std::min(text.find(' ') + 1, (columns - 3) / 2);
-    return text.substr(0, head) + "..." + text.substr(text.size() - (columns - 3 - head));
+    const auto Columns = static_cast<std::size_t>(Room);
+    if (Text.size() <= Columns)
+        return Text;
+    if (Columns <= 3)
+        return Text.substr(0, Columns);
+    const std::size_t Head = std::min(Text.find(' ') + 1, (Columns - 3) / 2);
+    return Text.substr(0, Head) + "..." + Text.substr(Text.size() - (Columns - 3 - Head));
 }
 
-int TerminalColumns(std::FILE* out) {
-    winsize size = {};
-    if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
+int TerminalColumns(std::FILE* Out) {
+    winsize Size = {};
+    if (ioctl(fileno(Out), TIOCGWINSZ, &Size) == 0 && Size.ws_col > 0)
+        return Size.ws_col;
     return 80;
 }
 
 } // namespace
 
 TerminalView::TerminalView(Mode ViewMode, std::FILE* Out, std::function<bool()> CancelRequest)
-    : mode(ViewMode), out(Out), cancelRequest(std::move(CancelRequest)) {}
+    : ViewMode(ViewMode), Out(Out), CancelRequest(std::move(CancelRequest)) {}
 
 TerminalView::Mode TerminalView::ModeFor(std::FILE* Out, bool Quiet) {
     if (Quiet)
@@ -43,33 +43,33 @@ TerminalView::Mode TerminalView::ModeFor(std::FILE* Out, bool Quiet) {
 void TerminalView::ShowLinkKind(const std::string& Text) {
     if (OnReport)
         OnReport(std::nullopt, Text);
-    if (mode == Mode::Quiet)
+    if (ViewMode == Mode::Quiet)
         return;
     EndBar();
-    std::fprintf(out, "%s\n", Text.c_str());
-    std::fflush(out);
+    std::fprintf(Out, "%s\n", Text.c_str());
+    std::fflush(Out);
 }
 
 void TerminalView::ShowProgress(DownloadStep Step, const std::string& Text, int Position) {
     if (OnReport)
         OnReport(Step, Text);
-    if (mode == Mode::Lines) {
+    if (ViewMode == Mode::Lines) {
         // One line a step; every file read gets its own.
-        if (Step == DownloadStep::ReadingFile || !lastStep || Step != *lastStep) {
-            const char* heading = StepHeading(Step);
-            std::fprintf(out, "%s\n", *heading ? heading : Text.c_str());
-            std::fflush(out);
-            lastStep = Step;
+        if (Step == DownloadStep::ReadingFile || !LastStep || Step != *LastStep) {
+            const char* Heading = StepHeading(Step);
+            std::fprintf(Out, "%s\n", *Heading ? Heading : Text.c_str());
+            std::fflush(Out);
+            LastStep = Step;
         }
-    } else if (mode == Mode::Bar) {
-        const int filled = Position * BarWidth / 100;
-        const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
-                                std::string(static_cast<std::size_t>(BarWidth - filled), '-');
+    } else if (ViewMode == Mode::Bar) {
+        const int Filled = Position * BarWidth / 100;
+        const std::string Bar = std::string(static_cast<std::size_t>(Filled), '#') +
+                                std::string(static_cast<std::size_t>(BarWidth - Filled), '-');
         // Fit the text to the terminal so the line never wraps and the redraw stays put.
-        const std::string text = Fit(Text, TerminalColumns(out) - BarWidth - 9);
-        std::fprintf(out, "\r[%s] %3d%% %s\033[K", bar.c_str(), Position, text.c_str());
-        std::fflush(out);
-        barShown = true;
+        const std::string Shown = Fit(Text, TerminalColumns(Out) - BarWidth - 9);
+        std::fprintf(Out, "\r[%s] %3d%% %s\033[K", Bar.c_str(), Position, Shown.c_str());
+        std::fflush(Out);
+        BarShown = true;
     }
 }
 
@@ -77,12 +77,12 @@ void TerminalView::ShowOutcome(const std::string& Message) {
     if (OnReport)
         OnReport(std::nullopt, Message);
     EndBar();
-    std::fprintf(out, "%s\n", Message.c_str());
-    std::fflush(out);
+    std::fprintf(Out, "%s\n", Message.c_str());
+    std::fflush(Out);
 }
 
 void TerminalView::EndBar() {
-    if (barShown)
-        std::fputc('\n', out);
-    barShown = false;
+    if (BarShown)
+        std::fputc('\n', Out);
+    BarShown = false;
 }

@@ -21,7 +21,7 @@ public:
 
     void ShowLinkKind(const std::string& Text) override;
     void ShowProgress(DownloadStep Step, const std::string& Text, int Position) override;
-    bool TakeCancelRequest() override { return cancelRequest(); }
+    bool TakeCancelRequest() override { return CancelRequest(); }
     void ShowOutcome(const std::string& Message) override;
 
     // Receives every progress report too (for the trace), and with no step the link kind and
@@ -31,9 +31,9 @@ public:
 private:
     void EndBar();
 
-    Mode mode;
-    std::FILE* out;
-    std::function<bool()> cancelRequest;
-    std::optional<DownloadStep> lastStep;
-    bool barShown = false;
+    Mode ViewMode;
+    std::FILE* Out;
+    std::function<bool()> CancelRequest;
+    std::optional<DownloadStep> LastStep;
+    bool BarShown = false;
 };

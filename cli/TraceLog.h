@@ -24,9 +24,9 @@ public:
     TraceLog(const TraceLog&) = delete;
     TraceLog& operator=(const TraceLog&) = delete;
 
-    bool IsOpen() const { return file != nullptr; }
+    bool IsOpen() const { return File != nullptr; }
     // Why the file could not be opened for writing (an errno), 0 when it was.
-    int OpenError() const { return openError; }
+    int OpenError() const { return OpenErrno; }
 
     // Taps the link's traffic; the trace must outlive the link's use. The link's rate, as its
     // Open chose it, times the frames on the line.
@@ -49,19 +49,19 @@ private:
     std::string LateReason(const LateAnswerJudge::Verdict& Verdict) const;
     std::string Seconds(Clock::time_point At) const;
 
-    std::FILE* file = nullptr;
-    const CSerial* link = nullptr;
-    int openError = 0;
-    Clock::time_point start;
+    std::FILE* File = nullptr;
+    const CSerial* AttachedLink = nullptr;
+    int OpenErrno = 0;
+    Clock::time_point Start;
     // Frames are decoded once the application stage begins; before it the traffic is raw boot
     // data.
-    bool framed = false;
-    bool erasing = false;   // in the erase wait
-    bool readySeen = false; // the erase wait got its 0x06
-    std::vector<std::uint8_t> pendingFrame;
-    bool awaitingNakCode = false;
+    bool Framed = false;
+    bool Erasing = false;   // in the erase wait
+    bool ReadySeen = false; // the erase wait got its 0x06
+    std::vector<std::uint8_t> PendingFrame;
+    bool AwaitingNakCode = false;
     // The last frame sent, and whether anything came for it yet.
-    std::string lastFrame;
-    bool awaitingAnswer = false;
-    LateAnswerJudge judge;
+    std::string LastFrame;
+    bool AwaitingAnswer = false;
+    LateAnswerJudge Judge;
 };

@@ -61,26 +61,26 @@ std::optional<int> UsageOrHelp(const CommandLine& Line, const char* CommandUsage
 int main(int argc, char** argv) {
     if (argc < 2)
         return UsageError("no command given", Usage);
-    const std::string command = argv[1];
-    const std::vector<std::string> args(argv + 2, argv + argc);
+    const std::string Command = argv[1];
+    const std::vector<std::string> Args(argv + 2, argv + argc);
 
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (Command == "--help" || Command == "-h" || Command == "help") {
         std::fputs(Help, stdout);
         return WithOutputChecked(ExitOk);
     }
-    if (command == "--version") {
+    if (Command == "--version") {
         std::printf("pyxalis-flash %s\n", PYXALIS_VERSION);
         return WithOutputChecked(ExitOk);
     }
-    if (command == "check")
-        return CheckCommand(args);
-    if (command == "blocks")
-        return WithOutputChecked(BlocksCommand(args));
-    if (command == "info")
-        return WithOutputChecked(InfoCommand(args));
-    if (command == "download")
-        return DownloadCommand(args);
-    if (command == "ports")
-        return WithOutputChecked(PortsCommand(args));
-    return UsageError("unknown command " + command, Usage);
+    if (Command == "check")
+        return CheckCommand(Args);
+    if (Command == "blocks")
+        return WithOutputChecked(BlocksCommand(Args));
+    if (Command == "info")
+        return WithOutputChecked(InfoCommand(Args));
+    if (Command == "download")
+        return DownloadCommand(Args);
+    if (Command == "ports")
+        return WithOutputChecked(PortsCommand(Args));
+    return UsageError("unknown command " + Command, Usage);
 }

@@ -10,13 +10,13 @@ namespace {
 // Closes the view on every way out, including errors that are not the download's own.
 class ViewSession {
 public:
-    explicit ViewSession(DownloadView& View) : view(View) { view.Open(); }
-    ~ViewSession() { view.Close(); }
+    explicit ViewSession(DownloadView& View) : View(View) { View.Open(); }
+    ~ViewSession() { View.Close(); }
     ViewSession(const ViewSession&) = delete;
     ViewSession& operator=(const ViewSession&) = delete;
 
 private:
-    DownloadView& view;
+    DownloadView& View;
 };
 
 // The step a report belongs to. The stages report at fixed positions: the loader stage at 2 while
@@ -37,73 +37,73 @@ DownloadStep StepOf(DownloadStage Stage, int Position) {
     return Position < 96 ? DownloadStep::Writing : DownloadStep::Verifying;
 }
 
-std::string WithTrailingSeparator(std::string folder) {
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
-        folder += '/';
-    return folder;
+std::string WithTrailingSeparator(std::string Folder) {
+    if (!Folder.empty() && Folder.back() != '/' && Folder.back() != '\\')
+        Folder += '/';
+    return Folder;
 }
 
 } // namespace
 
 DownloadOutcome RunDownload(const std::string& AppFileName, const std::string& LoaderFolder,
                             CSerial& Link, const DownloadSettings& Settings, DownloadView& View) {
-    ViewSession session(View);
-    const std::string folder = WithTrailingSeparator(LoaderFolder);
-    const std::string preloaderPath = folder + "preload.h86";
-    const std::string loaderPath = folder + "appload.h86";
+    ViewSession Session(View);
+    const std::string Folder = WithTrailingSeparator(LoaderFolder);
+    const std::string PreloaderPath = Folder + "preload.h86";
+    const std::string LoaderPath = Folder + "appload.h86";
 
     // Declared in this order, so destroyed application image first on every way out.
-    TPreLoadFile preloader;
-    TAppLoadFile loader;
-    TApplicationFile application;
-    DownloadOutcome outcome;
-    const THexProgressEvent progress = [&View, &outcome](const std::string& Text, int Position,
+    TPreLoadFile Preloader;
+    TAppLoadFile Loader;
+    TApplicationFile Application;
+    DownloadOutcome Outcome;
+    const THexProgressEvent Progress = [&View, &Outcome](const std::string& Text, int Position,
                                                          bool& Continue) {
-        View.ShowProgress(StepOf(outcome.Stage, Position), Text, Position);
+        View.ShowProgress(StepOf(Outcome.Stage, Position), Text, Position);
         if (View.TakeCancelRequest())
             Continue = false;
     };
-    preloader.OnProgress = progress;
-    loader.OnProgress = progress;
-    application.OnProgress = progress;
+    Preloader.OnProgress = Progress;
+    Loader.OnProgress = Progress;
+    Application.OnProgress = Progress;
 
-    std::string reading; // the file being read, for a file error
+    std::string Reading; // the file being read, for a file error
     try {
         View.ShowLinkKind(Settings.GetDetectUSB() && Link.IsUsbOpen()
                               ? "Downloading on USB"
                               : "Downloading on serial COM");
-        reading = preloaderPath;
-        preloader.LoadFromFile(preloaderPath);
-        reading = loaderPath;
-        loader.LoadFromFile(loaderPath);
-        reading = AppFileName;
-        application.LoadFromFile(AppFileName);
+        Reading = PreloaderPath;
+        Preloader.LoadFromFile(PreloaderPath);
+        Reading = LoaderPath;
+        Loader.LoadFromFile(LoaderPath);
+        Reading = AppFileName;
+        Application.LoadFromFile(AppFileName);
 
         Link.PurgeRx();
         Link.PurgeTx();
 
-        outcome.Stage = DownloadStage::Preloader;
-        preloader.Transmit(Link);
-        outcome.Stage = DownloadStage::ApplicationLoader;
-        loader.Transmit(Link);
-        outcome.Stage = DownloadStage::Application;
-        application.Transmit(Link, Settings);
+        Outcome.Stage = DownloadStage::Preloader;
+        Preloader.Transmit(Link);
+        Outcome.Stage = DownloadStage::ApplicationLoader;
+        Loader.Transmit(Link);
+        Outcome.Stage = DownloadStage::Application;
+        Application.Transmit(Link, Settings);
 
-        outcome.Stage = DownloadStage::Done;
-        outcome.Complete = true;
-        outcome.Message = "Download complete";
-        View.ShowOutcome(outcome.Message);
-    } catch (const TIntelHexFileError& error) {
-        outcome.Code = error.Code;
-        outcome.Message = error.Message;
-        if (outcome.Stage == DownloadStage::Files && error.Code == ErrorFile) {
-            outcome.File = reading;
-            outcome.Line = error.Line;
-            outcome.Reason = error.Reason;
+        Outcome.Stage = DownloadStage::Done;
+        Outcome.Complete = true;
+        Outcome.Message = "Download complete";
+        View.ShowOutcome(Outcome.Message);
+    } catch (const TIntelHexFileError& Error) {
+        Outcome.Code = Error.Code;
+        Outcome.Message = Error.Message;
+        if (Outcome.Stage == DownloadStage::Files && Error.Code == ErrorFile) {
+            Outcome.File = Reading;
+            Outcome.Line = Error.Line;
+            Outcome.Reason = Error.Reason;
         }
-        outcome.LinkFailure = Link.LossReason();
+        Outcome.LinkFailure = Link.LossReason();
         View.AnnounceFailure();
-        View.ShowOutcome(outcome.Message);
+        View.ShowOutcome(Outcome.Message);
     }
-    return outcome;
+    return Outcome;
 }

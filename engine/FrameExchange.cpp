@@ -12,9 +12,9 @@ constexpr int MaxAttempts = 5;
 // next expected pair for as long as it runs.
 SequenceState Sequence = FirstSequence;
 
-bool Retried(int code) {
-    return code == FrameBadChecksum || code == FrameBadBufferSize || code == FrameBadCommand ||
-           code == FrameReceiveTimeout || code == FrameBadAcknowledge;
+bool Retried(int Code) {
+    return Code == FrameBadChecksum || Code == FrameBadBufferSize || Code == FrameBadCommand ||
+           Code == FrameReceiveTimeout || Code == FrameBadAcknowledge;
 }
 
 // The longest payload, a write block's.
@@ -32,30 +32,30 @@ int Attempt(CSerial& Link, const std::uint8_t* Payload, int Length) {
     Frame[Length + 1] = FrameEnd;
     Link.Write(Frame, Length + 2);
 
-    std::uint8_t reply = 0;
-    if (Link.Read(&reply, 1, FrameReplyTimeoutMs) == 0)
+    std::uint8_t Reply = 0;
+    if (Link.Read(&Reply, 1, FrameReplyTimeoutMs) == 0)
         return FrameReceiveTimeout;
-    if (reply == FrameNak) {
-        std::uint8_t code = 0;
-        if (Link.Read(&code, 1, FrameNakCodeTimeoutMs) == 0)
+    if (Reply == FrameNak) {
+        std::uint8_t Code = 0;
+        if (Link.Read(&Code, 1, FrameNakCodeTimeoutMs) == 0)
             return FrameReceiveTimeout;
-        return code;
+        return Code;
     }
-    return reply == Sequence.AckByte ? FrameAccepted : FrameBadAcknowledge;
+    return Reply == Sequence.AckByte ? FrameAccepted : FrameBadAcknowledge;
 }
 
 } // namespace
 
 int SendFrame(CSerial& Link, const std::uint8_t* Payload, int Length) {
-    int code = FrameAccepted;
-    for (int attempts = 1;; ++attempts) {
-        code = Attempt(Link, Payload, Length);
+    int Code = FrameAccepted;
+    for (int Attempts = 1;; ++Attempts) {
+        Code = Attempt(Link, Payload, Length);
         // A vanished device answers no further attempt.
-        if (attempts == MaxAttempts || !Retried(code) || Link.DeviceLost())
+        if (Attempts == MaxAttempts || !Retried(Code) || Link.DeviceLost())
             break;
     }
     Sequence = NextSequence(Sequence);
-    return code;
+    return Code;
 }
 
 SequenceState CurrentSequence() {

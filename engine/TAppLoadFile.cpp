@@ -24,8 +24,8 @@ void StopIfLost(const CSerial& Link) {
 
 int TAppLoadFile::Transmit(CSerial& Link) {
     ReportProgress("Transmitting application loader", 2);
-    for (const std::int32_t address : LoaderBlocks)
-        Link.Write(Records.GetRecord(address)->Data.data(), IntelRecord::Size);
+    for (const std::int32_t Address : LoaderBlocks)
+        Link.Write(Records.GetRecord(Address)->Data.data(), IntelRecord::Size);
     StopIfLost(Link);
 
     ReportProgress("Erasing flash memory", 5);
@@ -36,11 +36,11 @@ int TAppLoadFile::Transmit(CSerial& Link) {
     // first frames. So the wait starts once the loader has left. Nothing is purged: a byte that
     // came meanwhile is still the 2000 ms read's.
     Link.WaitUntilSent(LoaderDrainGraceMs);
-    std::uint8_t byte = 0;
-    Link.Read(&byte, 1, EraseTimeoutMs);
+    std::uint8_t Byte = 0;
+    Link.Read(&Byte, 1, EraseTimeoutMs);
     // The loader reports readiness with 0x06; a pause ends the wait as well, and whether the
     // panel really took the loader shows in the first frame of the application.
-    while (Link.Read(&byte, 1, ReadyGapMs) != 0 && byte != Ready) {
+    while (Link.Read(&Byte, 1, ReadyGapMs) != 0 && Byte != Ready) {
     }
     StopIfLost(Link);
     return 0;

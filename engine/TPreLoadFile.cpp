@@ -14,15 +14,15 @@ constexpr char NoResponse[] = "No response, reset panel and try again";
 int TPreLoadFile::Transmit(CSerial& Link) {
     ReportProgress("Transmitting preloader", 0);
 
-    const std::uint8_t wake = 0x00;
-    Link.Write(&wake, 1);
-    std::uint8_t answer = 0;
+    const std::uint8_t Wake = 0x00;
+    Link.Write(&Wake, 1);
+    std::uint8_t Answer = 0;
     // Any answer will do: the boot code's reply carries no information we could check.
-    if (Link.Read(&answer, 1, WakeTimeoutMs) == 0)
+    if (Link.Read(&Answer, 1, WakeTimeoutMs) == 0)
         throw TIntelHexFileError(ErrorReceiveTimeout, NoResponse);
 
-    const IntelRecord* block = Records.GetRecord(PreloaderAddress);
-    Link.Write(block->Data.data() + (PreloaderAddress & 0xFF), PreloaderSize);
+    const IntelRecord* Block = Records.GetRecord(PreloaderAddress);
+    Link.Write(Block->Data.data() + (PreloaderAddress & 0xFF), PreloaderSize);
     // The preloader did not reach the panel: no later stage may start.
     if (Link.DeviceLost())
         throw TIntelHexFileError(ErrorReceiveTimeout, NoResponse);

@@ -17,40 +17,40 @@ constexpr VirtualMs ReplyWait = 1100;
 constexpr VirtualMs NakCodeWait = 300;
 
 std::uint16_t CrcX25(const std::array<std::uint8_t, 256>& Data) {
-    std::uint16_t crc = 0xFFFF;
-    for (const std::uint8_t byte : Data) {
-        crc = static_cast<std::uint16_t>(crc ^ byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = static_cast<std::uint16_t>((crc & 1) ? (crc >> 1) ^ 0x8408 : crc >> 1);
+    std::uint16_t Crc = 0xFFFF;
+    for (const std::uint8_t Byte : Data) {
+        Crc = static_cast<std::uint16_t>(Crc ^ Byte);
+        for (int Bit = 0; Bit < 8; ++Bit)
+            Crc = static_cast<std::uint16_t>((Crc & 1) ? (Crc >> 1) ^ 0x8408 : Crc >> 1);
     }
-    return static_cast<std::uint16_t>(~crc);
+    return static_cast<std::uint16_t>(~Crc);
 }
 
 // The payloads of a complete download, in order: write every block, verify every block, and
 // the reset frame when it is set.
 std::vector<std::vector<std::uint8_t>> ExpectedFrames(bool Reset) {
-    std::vector<std::vector<std::uint8_t>> frames;
-    const auto addressed = [](std::uint8_t command, std::uint32_t address) {
-        return std::vector<std::uint8_t>{command, static_cast<std::uint8_t>(address >> 16),
-                                         static_cast<std::uint8_t>(address >> 8)};
+    std::vector<std::vector<std::uint8_t>> Frames;
+    const auto Addressed = [](std::uint8_t Command, std::uint32_t Address) {
+        return std::vector<std::uint8_t>{Command, static_cast<std::uint8_t>(Address >> 16),
+                                         static_cast<std::uint8_t>(Address >> 8)};
     };
-    for (const ImageBlock& block : FuzzImageBlocks()) {
-        std::vector<std::uint8_t> write = addressed(WriteCommand, block.Address);
-        write.insert(write.end(), block.Data.begin(), block.Data.end());
-        unsigned sum = 0xFFFF;
-        for (std::size_t i = 1; i < write.size(); ++i)
-            sum += write[i];
-        write.push_back(static_cast<std::uint8_t>(sum));
-        frames.push_back(write);
+    for (const ImageBlock& Block : FuzzImageBlocks()) {
+        std::vector<std::uint8_t> Write = Addressed(WriteCommand, Block.Address);
+        Write.insert(Write.end(), Block.Data.begin(), Block.Data.end());
+        unsigned Sum = 0xFFFF;
+        for (std::size_t I = 1; I < Write.size(); ++I)
+            Sum += Write[I];
+        Write.push_back(static_cast<std::uint8_t>(Sum));
+        Frames.push_back(Write);
     }
-    for (const ImageBlock& block : FuzzImageBlocks()) {
-        std::vector<std::uint8_t> verify = addressed(VerifyCommand, block.Address);
-        verify.insert(verify.end(), {0x00, 0x01, static_cast<std::uint8_t>(CrcX25(block.Data))});
-        frames.push_back(verify);
+    for (const ImageBlock& Block : FuzzImageBlocks()) {
+        std::vector<std::uint8_t> Verify = Addressed(VerifyCommand, Block.Address);
+        Verify.insert(Verify.end(), {0x00, 0x01, static_cast<std::uint8_t>(CrcX25(Block.Data))});
+        Frames.push_back(Verify);
     }
     if (Reset)
-        frames.push_back({ResetCommand});
-    return frames;
+        Frames.push_back({ResetCommand});
+    return Frames;
 }
 
 std::string ApplicationMessage(int Code) {
@@ -87,60 +87,60 @@ struct Exchange {
 // a new frame only after an accepted one.
 std::vector<Exchange> CheckFrames(const FuzzCase& Case, const DownloadTraffic& Traffic,
                                   const std::vector<std::vector<std::uint8_t>>& Expected) {
-    std::vector<Exchange> exchanges;
-    for (const FrameAttempt& attempt : Traffic.Attempts) {
-        const bool repeat = !exchanges.empty() && exchanges.back().First->Start == attempt.Start &&
-                            exchanges.back().First->Payload == attempt.Payload;
-        if (repeat) {
-            Require(IsRetried(exchanges.back().Code), "a frame sent again after a final reply");
-            Require(++exchanges.back().Attempts <= MaxAttempts, "a frame sent more than 5 times");
+    std::vector<Exchange> Exchanges;
+    for (const FrameAttempt& Attempt : Traffic.Attempts) {
+        const bool Repeat = !Exchanges.empty() && Exchanges.back().First->Start == Attempt.Start &&
+                            Exchanges.back().First->Payload == Attempt.Payload;
+        if (Repeat) {
+            Require(IsRetried(Exchanges.back().Code), "a frame sent again after a final reply");
+            Require(++Exchanges.back().Attempts <= MaxAttempts, "a frame sent more than 5 times");
         } else {
-            Require(exchanges.empty() || exchanges.back().Code == 0,
+            Require(Exchanges.empty() || Exchanges.back().Code == 0,
                     "a new frame after a frame that was not accepted");
-            Require(exchanges.size() < Expected.size(), "more frames than the download has");
-            Require(attempt.Payload == Expected[exchanges.size()],
+            Require(Exchanges.size() < Expected.size(), "more frames than the download has");
+            Require(Attempt.Payload == Expected[Exchanges.size()],
                     "a frame that is not the download's next one");
-            const bool alternate = Case.StartsAlternate != (exchanges.size() % 2 == 1);
-            Require(attempt.Start == (alternate ? 0x0E : 0x02),
+            const bool Alternate = Case.StartsAlternate != (Exchanges.size() % 2 == 1);
+            Require(Attempt.Start == (Alternate ? 0x0E : 0x02),
                     "a frame with the wrong start byte");
-            exchanges.push_back({&attempt, 1, 0});
+            Exchanges.push_back({&Attempt, 1, 0});
         }
-        exchanges.back().Code = ReplyCode(attempt);
+        Exchanges.back().Code = ReplyCode(Attempt);
     }
-    return exchanges;
+    return Exchanges;
 }
 
 void CheckOutcome(const FuzzRecord& Record, const DownloadTraffic& Traffic,
                   const std::vector<Exchange>& Exchanges, std::size_t FrameCount) {
-    const DownloadOutcome& outcome = Record.Outcome;
-    Require(Record.OutcomesShown == 1 && Record.ShownMessage == outcome.Message,
+    const DownloadOutcome& Outcome = Record.Outcome;
+    Require(Record.OutcomesShown == 1 && Record.ShownMessage == Outcome.Message,
             "the view was not shown the outcome exactly once");
-    const int lastCode = Exchanges.empty() ? 0 : Exchanges.back().Code;
-    if (outcome.Complete) {
-        Require(outcome.Code == 0 && outcome.Message == "Download complete",
+    const int LastCode = Exchanges.empty() ? 0 : Exchanges.back().Code;
+    if (Outcome.Complete) {
+        Require(Outcome.Code == 0 && Outcome.Message == "Download complete",
                 "a complete download with another code or message");
         Require(!Record.CancelGranted, "a complete download although it was cancelled");
-        Require(Exchanges.size() == FrameCount && lastCode == 0,
+        Require(Exchanges.size() == FrameCount && LastCode == 0,
                 "\"Download complete\" without every block written and verified");
         return;
     }
     if (Record.CancelGranted) {
-        Require(outcome.Code == 0 && outcome.Message == "Download aborted by user!",
+        Require(Outcome.Code == 0 && Outcome.Message == "Download aborted by user!",
                 "a cancelled download with another code or message");
         Require(Record.TrafficAtCancel == Record.Traffic.size(), "traffic after the cancel");
-        Require(lastCode == 0, "a cancel that cut a frame's exchange short");
+        Require(LastCode == 0, "a cancel that cut a frame's exchange short");
         return;
     }
     if (!Traffic.WakeAnswered) {
-        Require(outcome.Code == 6 && outcome.Message == "No response, reset panel and try again",
+        Require(Outcome.Code == 6 && Outcome.Message == "No response, reset panel and try again",
                 "an unanswered wake-up with another code or message");
         Require(Traffic.Sent == 1, "more sent after an unanswered wake-up");
         return;
     }
-    Require(!Exchanges.empty() && lastCode != 0, "a failure without a refused frame");
-    Require(outcome.Code == lastCode, "a failure whose code is not its frame's");
-    Require(outcome.Message == ApplicationMessage(lastCode), "a failure with a wrong message");
-    Require(!IsRetried(lastCode) || Exchanges.back().Attempts == MaxAttempts,
+    Require(!Exchanges.empty() && LastCode != 0, "a failure without a refused frame");
+    Require(Outcome.Code == LastCode, "a failure whose code is not its frame's");
+    Require(Outcome.Message == ApplicationMessage(LastCode), "a failure with a wrong message");
+    Require(!IsRetried(LastCode) || Exchanges.back().Attempts == MaxAttempts,
             "a failure with a retried code before the fifth attempt");
 }
 
@@ -152,30 +152,30 @@ void CheckOutcome(const FuzzRecord& Record, const DownloadTraffic& Traffic,
 void CheckTimes(const FuzzCase& Case, const FuzzRecord& Record, const DownloadTraffic& Traffic,
                 std::size_t FrameCount) {
     Require(Traffic.WakeWaited <= WakeWait, "the wake-up's answer awaited too long");
-    const VirtualMs lineTime = static_cast<VirtualMs>(BootBytes * 10'000 / Case.LineRate) + 1;
-    const VirtualMs eraseBound = lineTime + EraseWait + ReadyGap * (Traffic.LoaderReplies + 1);
-    Require(Traffic.EraseWaited <= eraseBound, "the erase awaited too long");
-    for (const FrameAttempt& attempt : Traffic.Attempts) {
-        const bool nak = !attempt.Reply.empty() && attempt.Reply[0] == 0x15;
-        Require(attempt.Waited <= ReplyWait + (nak ? NakCodeWait : 0),
+    const VirtualMs LineTime = static_cast<VirtualMs>(BootBytes * 10'000 / Case.LineRate) + 1;
+    const VirtualMs EraseBound = LineTime + EraseWait + ReadyGap * (Traffic.LoaderReplies + 1);
+    Require(Traffic.EraseWaited <= EraseBound, "the erase awaited too long");
+    for (const FrameAttempt& Attempt : Traffic.Attempts) {
+        const bool Nak = !Attempt.Reply.empty() && Attempt.Reply[0] == 0x15;
+        Require(Attempt.Waited <= ReplyWait + (Nak ? NakCodeWait : 0),
                 "a frame's reply awaited too long");
     }
-    const VirtualMs bound =
-        WakeWait + eraseBound +
+    const VirtualMs Bound =
+        WakeWait + EraseBound +
         static_cast<VirtualMs>(FrameCount) * MaxAttempts * (ReplyWait + NakCodeWait);
-    Require(Record.Duration <= bound, "the download outlasted the protocol's bound");
+    Require(Record.Duration <= Bound, "the download outlasted the protocol's bound");
 }
 
 } // namespace
 
 void CheckDownload(const FuzzCase& Case, const FuzzRecord& Record) {
-    const DownloadTraffic traffic = ParseTraffic(Record.Traffic, Record.Duration);
-    Require(traffic.Sent <= 1 + 32 || traffic.Sent >= BootBytes,
+    const DownloadTraffic Traffic = ParseTraffic(Record.Traffic, Record.Duration);
+    Require(Traffic.Sent <= 1 + 32 || Traffic.Sent >= BootBytes,
             "the application loader sent in part");
-    Require(traffic.Sent <= 1 || traffic.WakeAnswered,
+    Require(Traffic.Sent <= 1 || Traffic.WakeAnswered,
             "the preloader sent without a wake-up answer");
-    const auto expected = ExpectedFrames(Case.Reset);
-    const std::vector<Exchange> exchanges = CheckFrames(Case, traffic, expected);
-    CheckOutcome(Record, traffic, exchanges, expected.size());
-    CheckTimes(Case, Record, traffic, expected.size());
+    const auto Expected = ExpectedFrames(Case.Reset);
+    const std::vector<Exchange> Exchanges = CheckFrames(Case, Traffic, Expected);
+    CheckOutcome(Record, Traffic, Exchanges, Expected.size());
+    CheckTimes(Case, Record, Traffic, Expected.size());
 }

@@ -27,23 +27,23 @@ constexpr unsigned LineRates[4] = {9600, 19200, 57600, 115200};
 
 // The application file, written once into memory.
 const std::string& ApplicationPath() {
-    static const std::string path = [] {
-        const int fd = memfd_create("fuzz-engine-app", 0);
-        const std::string text = FuzzImageHex();
-        if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    static const std::string Path = [] {
+        const int Fd = memfd_create("fuzz-engine-app", 0);
+        const std::string Text = FuzzImageHex();
+        if (Fd < 0 || write(Fd, Text.data(), Text.size()) != static_cast<ssize_t>(Text.size()))
             std::abort();
-        return "/proc/self/fd/" + std::to_string(fd);
+        return "/proc/self/fd/" + std::to_string(Fd);
     }();
-    return path;
+    return Path;
 }
 
 FuzzCase CaseOf(std::uint8_t Byte) {
-    FuzzCase c;
-    c.Reset = (Byte & 0x01) != 0;
-    c.StartsAlternate = (Byte & 0x02) != 0;
-    c.CancelAt = (Byte >> 2) & 0x0F;
-    c.LineRate = LineRates[Byte >> 6];
-    return c;
+    FuzzCase C;
+    C.Reset = (Byte & 0x01) != 0;
+    C.StartsAlternate = (Byte & 0x02) != 0;
+    C.CancelAt = (Byte >> 2) & 0x0F;
+    C.LineRate = LineRates[Byte >> 6];
+    return C;
 }
 
 // The start/ack pair is program-wide and carries over from one input to the next. One frame
@@ -51,11 +51,11 @@ FuzzCase CaseOf(std::uint8_t Byte) {
 void BeginWithPair(bool Alternate) {
     if ((CurrentSequence().StartByte == 0x0E) == Alternate)
         return;
-    PanelScript silence(nullptr, 0);
-    UsePanelScript(&silence);
-    CSerial link(1, 115200, 115200, 4096, 4096, false);
-    const std::uint8_t reset = 0x52;
-    SendFrame(link, &reset, 1);
+    PanelScript Silence(nullptr, 0);
+    UsePanelScript(&Silence);
+    CSerial Link(1, 115200, 115200, 4096, 4096, false);
+    const std::uint8_t Reset = 0x52;
+    SendFrame(Link, &Reset, 1);
 }
 
 // Records what the download shows and grants the cancel request at the chosen report.
@@ -90,18 +90,18 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     if (Size == 0)
         return 0;
-    const FuzzCase fuzzCase = CaseOf(Data[0]);
-    BeginWithPair(fuzzCase.StartsAlternate);
+    const FuzzCase FuzzCase = CaseOf(Data[0]);
+    BeginWithPair(FuzzCase.StartsAlternate);
 
-    PanelScript panel(Data + 1, Size - 1);
-    UsePanelScript(&panel);
-    CSerial link(1, fuzzCase.LineRate, fuzzCase.LineRate, 4096, 4096, false);
-    FuzzRecord record;
-    FuzzView view(panel, fuzzCase.CancelAt, record);
-    const DownloadSettings settings{[] { return false; }, [&fuzzCase] { return fuzzCase.Reset; }};
-    record.Outcome = RunDownload(ApplicationPath(), PYXALIS_EXAMPLES, link, settings, view);
-    record.Traffic = panel.Traffic();
-    record.Duration = panel.Now();
-    CheckDownload(fuzzCase, record);
+    PanelScript Panel(Data + 1, Size - 1);
+    UsePanelScript(&Panel);
+    CSerial Link(1, FuzzCase.LineRate, FuzzCase.LineRate, 4096, 4096, false);
+    FuzzRecord Record;
+    FuzzView View(Panel, FuzzCase.CancelAt, Record);
+    const DownloadSettings Settings{[] { return false; }, [&FuzzCase] { return FuzzCase.Reset; }};
+    Record.Outcome = RunDownload(ApplicationPath(), PYXALIS_EXAMPLES, Link, Settings, View);
+    Record.Traffic = Panel.Traffic();
+    Record.Duration = Panel.Now();
+    CheckDownload(FuzzCase, Record);
     return 0;
 }

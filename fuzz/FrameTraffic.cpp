@@ -38,9 +38,9 @@ public:
             InFrame = true;
             return false;
         }
-        FrameAttempt& frame = Attempts.back();
-        if (frame.Payload.empty() || frame.Payload.size() < PayloadLength(frame.Payload[0])) {
-            frame.Payload.push_back(Byte);
+        FrameAttempt& Frame = Attempts.back();
+        if (Frame.Payload.empty() || Frame.Payload.size() < PayloadLength(Frame.Payload[0])) {
+            Frame.Payload.push_back(Byte);
             return false;
         }
         Require(Byte == EndByte, "frame with a wrong end byte");
@@ -77,48 +77,48 @@ private:
 } // namespace
 
 DownloadTraffic ParseTraffic(const std::vector<LinkByte>& Traffic, VirtualMs EndedAt) {
-    DownloadTraffic result;
-    FrameReader frames(result.Attempts);
-    WaitClock wait;
-    for (const LinkByte& byte : Traffic) {
-        if (byte.Sent) {
-            wait.End(byte.At);
-            if (result.Sent == 0)
-                Require(byte.Byte == Wake, "the download did not begin with the wake-up byte");
-            if (result.Sent >= BootBytes && frames.Take(byte.Byte))
-                wait.Begin(result.Attempts.back().Waited, byte.At);
-            ++result.Sent;
-            if (result.Sent == 1)
-                wait.Begin(result.WakeWaited, byte.At);
-            if (result.Sent == BootBytes)
-                wait.Begin(result.EraseWaited, byte.At);
+    DownloadTraffic Result;
+    FrameReader Frames(Result.Attempts);
+    WaitClock Wait;
+    for (const LinkByte& Byte : Traffic) {
+        if (Byte.Sent) {
+            Wait.End(Byte.At);
+            if (Result.Sent == 0)
+                Require(Byte.Byte == Wake, "the download did not begin with the wake-up byte");
+            if (Result.Sent >= BootBytes && Frames.Take(Byte.Byte))
+                Wait.Begin(Result.Attempts.back().Waited, Byte.At);
+            ++Result.Sent;
+            if (Result.Sent == 1)
+                Wait.Begin(Result.WakeWaited, Byte.At);
+            if (Result.Sent == BootBytes)
+                Wait.Begin(Result.EraseWaited, Byte.At);
             continue;
         }
-        Require(result.Sent > 0, "read before the wake-up byte was sent");
-        if (result.Attempts.empty()) {
-            result.WakeAnswered = result.WakeAnswered || result.Sent == 1;
-            result.LoaderReplies += result.Sent == BootBytes ? 1 : 0;
+        Require(Result.Sent > 0, "read before the wake-up byte was sent");
+        if (Result.Attempts.empty()) {
+            Result.WakeAnswered = Result.WakeAnswered || Result.Sent == 1;
+            Result.LoaderReplies += Result.Sent == BootBytes ? 1 : 0;
             continue;
         }
-        Require(frames.Between(), "read in the middle of a frame");
-        result.Attempts.back().Reply.push_back(byte.Byte);
+        Require(Frames.Between(), "read in the middle of a frame");
+        Result.Attempts.back().Reply.push_back(Byte.Byte);
     }
-    wait.End(EndedAt);
-    Require(frames.Between(), "the download ended in the middle of a frame");
-    return result;
+    Wait.End(EndedAt);
+    Require(Frames.Between(), "the download ended in the middle of a frame");
+    return Result;
 }
 
 int ReplyCode(const FrameAttempt& Attempt) {
-    const std::uint8_t ack = Attempt.Start == PlainStart ? 0x06 : 0x18;
-    const std::vector<std::uint8_t>& reply = Attempt.Reply;
-    if (reply.empty())
+    const std::uint8_t Ack = Attempt.Start == PlainStart ? 0x06 : 0x18;
+    const std::vector<std::uint8_t>& Reply = Attempt.Reply;
+    if (Reply.empty())
         return 6;
-    if (reply[0] == Nak) {
-        Require(reply.size() <= 2, "more read after a NAK than its code");
-        return reply.size() == 2 ? reply[1] : 6;
+    if (Reply[0] == Nak) {
+        Require(Reply.size() <= 2, "more read after a NAK than its code");
+        return Reply.size() == 2 ? Reply[1] : 6;
     }
-    Require(reply.size() == 1, "more read than the one-byte reply");
-    return reply[0] == ack ? 0 : 10;
+    Require(Reply.size() == 1, "more read than the one-byte reply");
+    return Reply[0] == Ack ? 0 : 10;
 }
 
 bool IsRetried(int Code) {

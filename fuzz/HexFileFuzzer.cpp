@@ -13,10 +13,10 @@ namespace {
 
 // One memory-backed file reused for every input, so no input touches the disk.
 int InputFile() {
-    static const int fd = memfd_create("fuzz-hexfile", 0);
-    if (fd < 0)
+    static const int Fd = memfd_create("fuzz-hexfile", 0);
+    if (Fd < 0)
         std::abort();
-    return fd;
+    return Fd;
 }
 
 void Require(bool Condition) {
@@ -26,33 +26,33 @@ void Require(bool Condition) {
 
 // The image must hold strictly ascending, 256-aligned blocks whatever the file was.
 void CheckImage(const TIntelHexFile& Image) {
-    const IntelRecord* previous = nullptr;
-    for (const IntelRecord* block = Image.Records.GetFirst(); block != nullptr;
-         block = block->GetNext()) {
-        Require((block->Address & 0xFF) == 0);
-        Require(previous == nullptr || previous->Address < block->Address);
-        Require(block->Prev == (previous != nullptr ? previous : &Image.Records));
-        previous = block;
+    const IntelRecord* Previous = nullptr;
+    for (const IntelRecord* Block = Image.Records.GetFirst(); Block != nullptr;
+         Block = Block->GetNext()) {
+        Require((Block->Address & 0xFF) == 0);
+        Require(Previous == nullptr || Previous->Address < Block->Address);
+        Require(Block->Prev == (Previous != nullptr ? Previous : &Image.Records));
+        Previous = Block;
     }
-    Require(Image.Records.Prev == (previous != nullptr ? previous : &Image.Records));
+    Require(Image.Records.Prev == (Previous != nullptr ? Previous : &Image.Records));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-    const int fd = InputFile();
-    Require(ftruncate(fd, 0) == 0);
-    Require(pwrite(fd, Data, Size, 0) == static_cast<ssize_t>(Size));
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const int Fd = InputFile();
+    Require(ftruncate(Fd, 0) == 0);
+    Require(pwrite(Fd, Data, Size, 0) == static_cast<ssize_t>(Size));
+    const std::string Path = "/proc/self/fd/" + std::to_string(Fd);
 
-    TIntelHexFile image;
+    TIntelHexFile Image;
     try {
-        Require(image.LoadFromFile(path) == 0);
-    } catch (const TIntelHexFileError& error) {
-        Require(error.Code == ErrorFile);
-        Require(error.Message == "Can't open file " + path);
-        Require(error.Line > 0 && !error.Reason.empty());
+        Require(Image.LoadFromFile(Path) == 0);
+    } catch (const TIntelHexFileError& Error) {
+        Require(Error.Code == ErrorFile);
+        Require(Error.Message == "Can't open file " + Path);
+        Require(Error.Line > 0 && !Error.Reason.empty());
     }
-    CheckImage(image);
+    CheckImage(Image);
     return 0;
 }

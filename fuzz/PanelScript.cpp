@@ -23,8 +23,8 @@ PanelScript::PanelScript(const std::uint8_t* Data, std::size_t Size)
     : Next(Data), End(Data + Size) {}
 
 void PanelScript::Write(const std::uint8_t* Data, int Count, unsigned LineRate) {
-    for (int i = 0; i < Count; ++i)
-        Record.push_back({true, Data[i], Clock});
+    for (int I = 0; I < Count; ++I)
+        Record.push_back({true, Data[I], Clock});
     LineFreeAtUs = std::max(LineFreeAtUs, Clock * 1000) + Count * 10'000'000LL / LineRate;
 }
 
@@ -32,20 +32,20 @@ int PanelScript::Read(std::uint8_t* Buffer, int Count, unsigned TimeoutMs) {
     if (Buffer == nullptr)
         return 0;
     Require(Clock < Forever, "the download has not ended after an hour");
-    const VirtualMs deadline = Clock + TimeoutMs;
-    int got = 0;
+    const VirtualMs Deadline = Clock + TimeoutMs;
+    int Got = 0;
     for (;;) {
-        while (got < Count && !Arrived.empty()) {
-            Buffer[got++] = Arrived.front();
+        while (Got < Count && !Arrived.empty()) {
+            Buffer[Got++] = Arrived.front();
             Record.push_back({false, Arrived.front(), Clock});
             Arrived.pop_front();
         }
-        if (got == Count)
-            return got;
+        if (Got == Count)
+            return Got;
         // A byte due exactly at the deadline still counts as in time.
-        if ((!Coming && !TakeChunk()) || Coming->At > deadline) {
-            Clock = deadline;
-            return got;
+        if ((!Coming && !TakeChunk()) || Coming->At > Deadline) {
+            Clock = Deadline;
+            return Got;
         }
         Clock = std::max(Clock, Coming->At);
         DeliverDue();
@@ -64,10 +64,10 @@ void PanelScript::PurgeRx() {
 bool PanelScript::TakeChunk() {
     if (Next == End)
         return false;
-    const std::uint8_t header = *Next++;
-    const auto count = std::min<std::ptrdiff_t>(header & 0x07, End - Next);
-    Coming = Chunk{Clock + Delays[header >> 3], std::vector<std::uint8_t>(Next, Next + count)};
-    Next += count;
+    const std::uint8_t Header = *Next++;
+    const auto Count = std::min<std::ptrdiff_t>(Header & 0x07, End - Next);
+    Coming = Chunk{Clock + Delays[Header >> 3], std::vector<std::uint8_t>(Next, Next + Count)};
+    Next += Count;
     return true;
 }
 

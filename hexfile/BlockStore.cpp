@@ -26,10 +26,10 @@ std::int32_t BaseOf(std::uint32_t Number) {
 
 // Zeroed memory straight from the system: pages never written take no memory.
 template <typename T> T* Zeroed(std::size_t Count) {
-    void* memory = std::calloc(Count, sizeof(T));
-    if (memory == nullptr)
+    void* Memory = std::calloc(Count, sizeof(T));
+    if (Memory == nullptr)
         throw std::bad_alloc();
-    return static_cast<T*>(memory);
+    return static_cast<T*>(Memory);
 }
 
 } // namespace
@@ -45,74 +45,74 @@ BlockStore::BlockStore() = default;
 BlockStore::~BlockStore() = default;
 
 IntelRecord* BlockStore::Block(std::uint32_t Id) const {
-    const std::uint32_t index = Id - 1;
-    return &Chunks[index / ChunkBlocks][index % ChunkBlocks];
+    const std::uint32_t Index = Id - 1;
+    return &Chunks[Index / ChunkBlocks][Index % ChunkBlocks];
 }
 
 IntelRecord* BlockStore::Find(std::int32_t Base) const {
     if (!Directory)
         return nullptr;
-    const std::uint32_t number = NumberOf(Base);
-    const std::uint32_t leaf = Directory[number >> LeafBits];
-    if (leaf == 0)
+    const std::uint32_t Number = NumberOf(Base);
+    const std::uint32_t LeafNumber = Directory[Number >> LeafBits];
+    if (LeafNumber == 0)
         return nullptr;
-    const std::uint32_t id = Leaves[leaf - 1][number & ((1u << LeafBits) - 1)];
-    return id == 0 ? nullptr : Block(id);
+    const std::uint32_t Id = Leaves[LeafNumber - 1][Number & ((1u << LeafBits) - 1)];
+    return Id == 0 ? nullptr : Block(Id);
 }
 
 std::int64_t BlockStore::FirstOccupiedFrom(std::uint32_t Number) const {
     // Up through the levels until a word has a set bit at or after the position, then down
     // along the lowest set bits.
-    std::uint64_t position = Number;
-    int level = 0;
-    for (;; ++level) {
-        if (level == Levels || position / 64 >= LevelWords[level])
+    std::uint64_t Position = Number;
+    int Level = 0;
+    for (;; ++Level) {
+        if (Level == Levels || Position / 64 >= LevelWords[Level])
             return -1;
-        const std::uint64_t word =
-            Bits[level][position / 64] & (~std::uint64_t{0} << (position % 64));
-        if (word != 0) {
-            position = position / 64 * 64 + static_cast<std::uint64_t>(std::countr_zero(word));
+        const std::uint64_t Word =
+            Bits[Level][Position / 64] & (~std::uint64_t{0} << (Position % 64));
+        if (Word != 0) {
+            Position = Position / 64 * 64 + static_cast<std::uint64_t>(std::countr_zero(Word));
             break;
         }
-        position = position / 64 + 1;
+        Position = Position / 64 + 1;
     }
-    for (; level > 0; --level)
-        position =
-            position * 64 + static_cast<std::uint64_t>(std::countr_zero(Bits[level - 1][position]));
-    return static_cast<std::int64_t>(position);
+    for (; Level > 0; --Level)
+        Position =
+            Position * 64 + static_cast<std::uint64_t>(std::countr_zero(Bits[Level - 1][Position]));
+    return static_cast<std::int64_t>(Position);
 }
 
 void BlockStore::MarkOccupied(std::uint32_t Number) {
-    std::uint64_t position = Number;
-    for (int level = 0; level < Levels; ++level, position /= 64)
-        Bits[level][position / 64] |= std::uint64_t{1} << (position % 64);
+    std::uint64_t Position = Number;
+    for (int Level = 0; Level < Levels; ++Level, Position /= 64)
+        Bits[Level][Position / 64] |= std::uint64_t{1} << (Position % 64);
 }
 
 BlockStore::Created BlockStore::Create(std::int32_t Base) {
-    const std::uint32_t number = NumberOf(Base);
+    const std::uint32_t Number = NumberOf(Base);
 
     // Every allocation first; what follows cannot fail.
     if (!Directory) {
-        std::unique_ptr<std::uint64_t[], Free> bits[Levels];
-        for (int level = 0; level < Levels; ++level)
-            bits[level].reset(Zeroed<std::uint64_t>(LevelWords[level]));
+        std::unique_ptr<std::uint64_t[], Free> NewBits[Levels];
+        for (int Level = 0; Level < Levels; ++Level)
+            NewBits[Level].reset(Zeroed<std::uint64_t>(LevelWords[Level]));
         Directory.reset(Zeroed<std::uint32_t>(Numbers >> LeafBits));
-        for (int level = 0; level < Levels; ++level)
-            Bits[level] = std::move(bits[level]);
+        for (int Level = 0; Level < Levels; ++Level)
+            Bits[Level] = std::move(NewBits[Level]);
     }
     if (Chunks.size() * ChunkBlocks <= Count)
         Chunks.push_back(std::make_unique<IntelRecord[]>(ChunkBlocks));
-    std::uint32_t& leaf = Directory[number >> LeafBits];
-    if (leaf == 0) {
+    std::uint32_t& LeafNumber = Directory[Number >> LeafBits];
+    if (LeafNumber == 0) {
         Leaves.emplace_back();
-        leaf = static_cast<std::uint32_t>(Leaves.size());
+        LeafNumber = static_cast<std::uint32_t>(Leaves.size());
     }
 
-    const std::int64_t next = FirstOccupiedFrom(number);
+    const std::int64_t Next = FirstOccupiedFrom(Number);
     ++Count;
-    IntelRecord* block = Block(Count);
-    block->Address = Base;
-    Leaves[leaf - 1][number & ((1u << LeafBits) - 1)] = Count;
-    MarkOccupied(number);
-    return {block, next < 0 ? nullptr : Find(BaseOf(static_cast<std::uint32_t>(next)))};
+    IntelRecord* Record = Block(Count);
+    Record->Address = Base;
+    Leaves[LeafNumber - 1][Number & ((1u << LeafBits) - 1)] = Count;
+    MarkOccupied(Number);
+    return {Record, Next < 0 ? nullptr : Find(BaseOf(static_cast<std::uint32_t>(Next)))};
 }

@@ -4,29 +4,29 @@
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+int HexDigit(char C) {
+    if (C >= '0' && C <= '9')
+        return C - '0';
+    if (C >= 'a' && C <= 'f')
+        return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+        return C - 'A' + 10;
     return -1;
 }
 
 } // namespace
 
 bool ScanHexField(const char* Text, int Width, unsigned& Value) {
-    unsigned value = 0;
-    int i = 0;
-    for (; i < Width; ++i) {
-        const int digit = HexDigit(Text[i]);
-        if (digit < 0)
+    unsigned Result = 0;
+    int I = 0;
+    for (; I < Width; ++I) {
+        const int Digit = HexDigit(Text[I]);
+        if (Digit < 0)
             break;
-        value = value * 16 + static_cast<unsigned>(digit);
+        Result = Result * 16 + static_cast<unsigned>(Digit);
     }
-    if (i == Width) {
-        Value = value;
+    if (I == Width) {
+        Value = Result;
         return true;
     }
     return std::sscanf(Text, Width == 2 ? "%2x" : "%4x", &Value) == 1;

@@ -21,18 +21,18 @@ HexLineReader::Result HexLineReader::Next() {
     // The usual line lies whole in the buffer: hand it out where it is, without its line feed
     // and a carriage return before that. Anything else goes character by character.
     if (Pos < End) {
-        const char* start = Buffer + Pos;
-        const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', End - Pos));
-        if (lineFeed != nullptr) {
-            auto length = static_cast<std::size_t>(lineFeed - start);
-            if (length > 0 && lineFeed[-1] == '\r')
-                --length;
-            if (length <= MaxLine) {
+        const char* Start = Buffer + Pos;
+        const auto* LineFeed = static_cast<const char*>(std::memchr(Start, '\n', End - Pos));
+        if (LineFeed != nullptr) {
+            auto LineLength = static_cast<std::size_t>(LineFeed - Start);
+            if (LineLength > 0 && LineFeed[-1] == '\r')
+                --LineLength;
+            if (LineLength <= MaxLine) {
                 LineStart = Pos;
-                Line = start;
-                Length = static_cast<int>(length);
+                Line = Start;
+                Length = static_cast<int>(LineLength);
                 Raw = true;
-                Pos = static_cast<std::size_t>(lineFeed - Buffer) + 1;
+                Pos = static_cast<std::size_t>(LineFeed - Buffer) + 1;
                 return Result::Line;
             }
         }
@@ -49,29 +49,29 @@ HexLineReader::Result HexLineReader::ReadText() {
     Line = Text;
     Length = 0;
     Raw = false;
-    bool any = false;
+    bool Any = false;
     for (;;) {
         if (Pos == End && !Fill())
             break;
-        const char c = Buffer[Pos++];
-        if (c == '\r')
+        const char C = Buffer[Pos++];
+        if (C == '\r')
             continue;
-        if (c == '\x1A') {
+        if (C == '\x1A') {
             // Ctrl-Z ends the file: nothing after it is read.
             Ended = true;
             Pos = End;
             break;
         }
-        any = true;
-        if (c == '\n')
+        Any = true;
+        if (C == '\n')
             break;
         // A line too long is refused whatever follows in it, so reading stops here: a file of
         // one endless line costs neither time nor a counter that could overflow.
         if (Length == MaxLine)
             return Result::TooLong;
-        Text[Length++] = c;
+        Text[Length++] = C;
     }
-    if (!any)
+    if (!Any)
         return Result::EndOfFile;
     Text[Length] = '\0';
     return Result::Line;

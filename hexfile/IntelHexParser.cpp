@@ -13,7 +13,7 @@
 namespace {
 
 struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+    void operator()(std::FILE* F) const { std::fclose(F); }
 };
 
 const char* KindOf(std::filesystem::file_type Type) {
@@ -37,14 +37,14 @@ const char* KindOf(std::filesystem::file_type Type) {
 // end, so either could hold the download for ever; a directory has no lines at all. A name that
 // cannot be looked up goes on to the open, which gives the system's reason.
 std::unique_ptr<std::FILE, FileCloser> OpenRegularFile(const std::string& FileName) {
-    std::error_code error;
-    const auto type = std::filesystem::status(FileName, error).type();
-    if (!error && type != std::filesystem::file_type::regular)
-        throw HexRejection{0, std::string(KindOf(type)) + ", not a regular file"};
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(FileName.c_str(), "rb"));
-    if (!file)
+    std::error_code Error;
+    const auto Type = std::filesystem::status(FileName, Error).type();
+    if (!Error && Type != std::filesystem::file_type::regular)
+        throw HexRejection{0, std::string(KindOf(Type)) + ", not a regular file"};
+    std::unique_ptr<std::FILE, FileCloser> File(std::fopen(FileName.c_str(), "rb"));
+    if (!File)
         throw HexRejection{0, std::string("cannot open: ") + std::strerror(errno)};
-    return file;
+    return File;
 }
 
 // A data record held back by one line: the hint for it goes out first, so its memory is on the
@@ -62,10 +62,10 @@ public:
     void Release() {
         if (Held == nullptr)
             return;
-        const HexRecord* record = Held;
+        const HexRecord* Record = Held;
         Held = nullptr;
         try {
-            Sink(HeldAddress, record->Count, record->Data());
+            Sink(HeldAddress, Record->Count, Record->Data());
         } catch (const std::bad_alloc&) {
             throw HexRejection{HeldLine, "out of memory for the image"};
         }
@@ -82,75 +82,75 @@ private:
 
 void ParseIntelHexFile(const std::string& FileName, const HexDataSink& Sink,
                        const HexDataHint& Hint) {
-    const auto file = OpenRegularFile(FileName);
-    HexLineReader reader(file.get());
+    const auto File = OpenRegularFile(FileName);
+    HexLineReader Reader(File.get());
     // Two records in turn: one being read, one held for Sink.
-    HexRecord records[2];
-    int current = 0;
-    HeldRecord held(Sink);
-    std::uint32_t upper = 0;
+    HexRecord Records[2];
+    int Current = 0;
+    HeldRecord Held(Sink);
+    std::uint32_t Upper = 0;
     try {
-        for (int lineNumber = 1;; ++lineNumber) {
-            HexRecord& record = records[current];
-            HexLineReader::Result result = reader.Next();
-            bool decoded = result == HexLineReader::Result::Line &&
-                           DecodePlainRecord(reader.Line, reader.Length, record);
-            if (!decoded && reader.Raw) {
+        for (int LineNumber = 1;; ++LineNumber) {
+            HexRecord& Record = Records[Current];
+            HexLineReader::Result Result = Reader.Next();
+            bool Decoded = Result == HexLineReader::Result::Line &&
+                           DecodePlainRecord(Reader.Line, Reader.Length, Record);
+            if (!Decoded && Reader.Raw) {
                 // Only a colon and hex digits make a raw line exact; read it again as text.
-                result = reader.Reread();
-                decoded = result == HexLineReader::Result::Line &&
-                          DecodePlainRecord(reader.Line, reader.Length, record);
+                Result = Reader.Reread();
+                Decoded = Result == HexLineReader::Result::Line &&
+                          DecodePlainRecord(Reader.Line, Reader.Length, Record);
             }
-            switch (result) {
+            switch (Result) {
             case HexLineReader::Result::EndOfFile:
-                if (reader.ReadError != 0)
-                    throw HexRejection{lineNumber, std::string("cannot read: ") +
-                                                       std::strerror(reader.ReadError)};
-                throw HexRejection{lineNumber, "no end-of-file record"};
+                if (Reader.ReadError != 0)
+                    throw HexRejection{LineNumber, std::string("cannot read: ") +
+                                                       std::strerror(Reader.ReadError)};
+                throw HexRejection{LineNumber, "no end-of-file record"};
             case HexLineReader::Result::TooLong:
-                throw HexRejection{lineNumber, "line longer than 254 characters"};
+                throw HexRejection{LineNumber, "line longer than 254 characters"};
             case HexLineReader::Result::Line:
                 break;
             }
-            if (!decoded) {
-                std::string reason = CheckRecordFields(reader.Line, reader.Length, record);
-                if (!reason.empty())
-                    throw HexRejection{lineNumber, std::move(reason)};
+            if (!Decoded) {
+                std::string Reason = CheckRecordFields(Reader.Line, Reader.Length, Record);
+                if (!Reason.empty())
+                    throw HexRejection{LineNumber, std::move(Reason)};
             }
 
-            const std::uint8_t* data = record.Data();
-            switch (record.Type) {
+            const std::uint8_t* Data = Record.Data();
+            switch (Record.Type) {
             case 0:
-                if (record.Count > 0) {
-                    const std::uint32_t address = upper | record.Address;
+                if (Record.Count > 0) {
+                    const std::uint32_t Address = Upper | Record.Address;
                     if (Hint)
-                        Hint(address);
-                    held.Release();
-                    held.Hold(address, record, lineNumber);
-                    current = 1 - current;
+                        Hint(Address);
+                    Held.Release();
+                    Held.Hold(Address, Record, LineNumber);
+                    Current = 1 - Current;
                 }
                 break;
             case 1:
-                held.Release();
+                Held.Release();
                 return;
             case 2:
-                if (record.Count < 1)
-                    throw HexRejection{lineNumber, "extended segment address record without data"};
+                if (Record.Count < 1)
+                    throw HexRejection{LineNumber, "extended segment address record without data"};
                 // Only the top four bits of the segment count, sign-extended.
-                upper = static_cast<std::uint32_t>(static_cast<std::int8_t>(data[0]) >> 4) << 16;
+                Upper = static_cast<std::uint32_t>(static_cast<std::int8_t>(Data[0]) >> 4) << 16;
                 break;
             case 4:
-                if (record.Count < 2)
-                    throw HexRejection{lineNumber, "extended linear address record with fewer "
+                if (Record.Count < 2)
+                    throw HexRejection{LineNumber, "extended linear address record with fewer "
                                                    "than 2 data bytes"};
                 // Only the low byte of the upper address counts, sign-extended.
-                upper = static_cast<std::uint32_t>(static_cast<std::int8_t>(data[1])) << 16;
+                Upper = static_cast<std::uint32_t>(static_cast<std::int8_t>(Data[1])) << 16;
                 break;
             }
         }
     } catch (const HexRejection&) {
         // The records before the refused line still go into the image.
-        held.Release();
+        Held.Release();
         throw;
     }
 }

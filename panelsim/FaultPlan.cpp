@@ -6,23 +6,23 @@ namespace {
 
 // A whole decimal number from Low up, nothing else in Text.
 std::optional<long> ParseCount(std::string_view Text, long Low) {
-    long value = 0;
-    const char* end = Text.data() + Text.size();
-    const auto [ptr, ec] = std::from_chars(Text.data(), end, value);
-    if (Text.empty() || ec != std::errc() || ptr != end || value < Low)
+    long Value = 0;
+    const char* End = Text.data() + Text.size();
+    const auto [ptr, ec] = std::from_chars(Text.data(), End, Value);
+    if (Text.empty() || ec != std::errc() || ptr != End || Value < Low)
         return std::nullopt;
-    return value;
+    return Value;
 }
 
 } // namespace
 
 FaultAnswer FaultPlan::ForFrame(long Frame, long Attempt) const {
-    for (const FaultRule& rule : Rules) {
-        if (rule.Frame != Frame || (rule.Attempts != 0 && Attempt > rule.Attempts))
+    for (const FaultRule& Rule : Rules) {
+        if (Rule.Frame != Frame || (Rule.Attempts != 0 && Attempt > Rule.Attempts))
             continue;
-        switch (rule.Kind) {
+        switch (Rule.Kind) {
         case FaultKind::Nak:
-            return {FaultAnswer::Kind::Nak, rule.Code};
+            return {FaultAnswer::Kind::Nak, Rule.Code};
         case FaultKind::Silent:
             return {FaultAnswer::Kind::Silent, 0};
         case FaultKind::WrongAck:
@@ -33,28 +33,28 @@ FaultAnswer FaultPlan::ForFrame(long Frame, long Attempt) const {
 }
 
 std::optional<FaultRule> ParseFaultRule(FaultKind Kind, std::string_view Text) {
-    FaultRule rule;
-    rule.Kind = Kind;
+    FaultRule Rule;
+    Rule.Kind = Kind;
     if (Kind == FaultKind::Nak) {
-        const std::size_t at = Text.find('@');
-        if (at == std::string_view::npos)
+        const std::size_t At = Text.find('@');
+        if (At == std::string_view::npos)
             return std::nullopt;
-        const std::optional<long> code = ParseCount(Text.substr(0, at), 0);
-        if (!code || *code > 255)
+        const std::optional<long> Code = ParseCount(Text.substr(0, At), 0);
+        if (!Code || *Code > 255)
             return std::nullopt;
-        rule.Code = static_cast<int>(*code);
-        Text.remove_prefix(at + 1);
+        Rule.Code = static_cast<int>(*Code);
+        Text.remove_prefix(At + 1);
     }
-    const std::size_t times = Text.find('x');
-    const std::optional<long> frame = ParseCount(Text.substr(0, times), 1);
-    if (!frame)
+    const std::size_t Times = Text.find('x');
+    const std::optional<long> Frame = ParseCount(Text.substr(0, Times), 1);
+    if (!Frame)
         return std::nullopt;
-    rule.Frame = *frame;
-    if (times != std::string_view::npos) {
-        const std::optional<long> attempts = ParseCount(Text.substr(times + 1), 1);
-        if (!attempts)
+    Rule.Frame = *Frame;
+    if (Times != std::string_view::npos) {
+        const std::optional<long> Attempts = ParseCount(Text.substr(Times + 1), 1);
+        if (!Attempts)
             return std::nullopt;
-        rule.Attempts = *attempts;
+        Rule.Attempts = *Attempts;
     }
-    return rule;
+    return Rule;
 }

@@ -4,19 +4,19 @@
 
 bool FlashMemory::Program(std::uint32_t Address, const std::uint8_t* Data) {
     auto [it, fresh] = Blocks.try_emplace(Address);
-    Block& cells = it->second;
+    Block& Cells = it->second;
     if (fresh)
-        cells.fill(0xFF);
-    for (std::uint32_t i = 0; i < BlockSize; ++i)
-        cells[i] = static_cast<std::uint8_t>(cells[i] & Data[i]);
-    return std::equal(cells.begin(), cells.end(), Data);
+        Cells.fill(0xFF);
+    for (std::uint32_t I = 0; I < BlockSize; ++I)
+        Cells[I] = static_cast<std::uint8_t>(Cells[I] & Data[I]);
+    return std::equal(Cells.begin(), Cells.end(), Data);
 }
 
 FlashMemory::Block FlashMemory::Read(std::uint32_t Address) const {
-    const auto it = Blocks.find(Address);
-    if (it != Blocks.end())
-        return it->second;
-    Block erased;
-    erased.fill(0xFF);
-    return erased;
+    const auto It = Blocks.find(Address);
+    if (It != Blocks.end())
+        return It->second;
+    Block Erased;
+    Erased.fill(0xFF);
+    return Erased;
 }

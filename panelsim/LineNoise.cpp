@@ -10,12 +10,12 @@ double LineNoise::Draw() {
 }
 
 std::optional<std::uint8_t> LineNoise::Pass(std::uint8_t Byte) {
-    const bool lost = Draw() < DropRate;
-    const bool corrupt = Draw() < CorruptRate;
-    const auto bit = static_cast<unsigned>(Random() % 8);
-    if (lost)
+    const bool Lost = Draw() < DropRate;
+    const bool Corrupt = Draw() < CorruptRate;
+    const auto Bit = static_cast<unsigned>(Random() % 8);
+    if (Lost)
         return std::nullopt;
-    if (corrupt)
-        return static_cast<std::uint8_t>(Byte ^ (1u << bit));
+    if (Corrupt)
+        return static_cast<std::uint8_t>(Byte ^ (1u << Bit));
     return Byte;
 }

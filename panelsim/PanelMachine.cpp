@@ -123,32 +123,32 @@ void PanelMachine::Take(std::uint8_t Byte, SimTime At) {
 void PanelMachine::Advance(SimTime Now) {
     if (Muted)
         return;
-    const SimTime quietEnd = LastByteAt + QuietTime;
+    const SimTime QuietEnd = LastByteAt + QuietTime;
     switch (State) {
     case Phase::Erasing:
         if (Now >= EraseEnd)
             EndErase();
         break;
     case Phase::LoneZero:
-        if (Now >= quietEnd) {
+        if (Now >= QuietEnd) {
             Log.Note("0x00 between frames: the panel restarts");
             Reboot();
-            Wake(quietEnd);
+            Wake(QuietEnd);
         }
         break;
     case Phase::InFrame:
-        if (Now >= quietEnd) {
+        if (Now >= QuietEnd) {
             Log.Note("frame cut short after " + std::to_string(Payload.size()) +
                      " payload bytes: NAK " + std::to_string(NakBufferSize));
-            Send(Nak, quietEnd);
-            Send(NakBufferSize, quietEnd);
+            Send(Nak, QuietEnd);
+            Send(NakBufferSize, QuietEnd);
             State = Phase::Idle;
         }
         break;
     case Phase::Resync:
-        if (Now >= quietEnd) {
-            Send(Nak, quietEnd);
-            Send(static_cast<std::uint8_t>(BrokenCode), quietEnd);
+        if (Now >= QuietEnd) {
+            Send(Nak, QuietEnd);
+            Send(static_cast<std::uint8_t>(BrokenCode), QuietEnd);
             State = Phase::Idle;
         }
         break;
@@ -225,8 +225,8 @@ void PanelMachine::EndErase() {
     State = Phase::Idle;
     // The receiver hands over what it held the moment the loader serves it again; the answers
     // queue behind the ready bytes.
-    for (const std::uint8_t byte : std::exchange(Held, {}))
-        Take(byte, EraseEnd);
+    for (const std::uint8_t Byte : std::exchange(Held, {}))
+        Take(Byte, EraseEnd);
 }
 
 void PanelMachine::TakeIdleByte(std::uint8_t Byte) {
@@ -271,9 +271,9 @@ void PanelMachine::CompleteFrame(SimTime At) {
     State = Phase::Idle;
     // The PC repeats a frame with the same start byte. A different payload under the same start
     // byte is a repair of a frame that was not accepted (line damage), or else a new frame.
-    const bool repeat = HavePrevious && FrameStart == PreviousStart &&
+    const bool Repeat = HavePrevious && FrameStart == PreviousStart &&
                         (Payload == PreviousPayload || !PreviousDone);
-    if (repeat) {
+    if (Repeat) {
         ++Attempt;
         ++Counts.Retransmissions;
     } else {
@@ -286,49 +286,49 @@ void PanelMachine::CompleteFrame(SimTime At) {
     PreviousStart = FrameStart;
     PreviousPayload = Payload;
 
-    const std::string what = DescribeFrame();
+    const std::string What = DescribeFrame();
     if (Faults.StopsAt(FrameNumber)) {
-        Log.Note(what + ": answering nothing more (--stop-after)");
+        Log.Note(What + ": answering nothing more (--stop-after)");
         Muted = true;
         return;
     }
-    const std::uint8_t ack = FrameStart == StartPlain ? AckPlain : AckAlternate;
-    const FaultAnswer fault = Faults.ForFrame(FrameNumber, Attempt);
-    switch (fault.Action) {
+    const std::uint8_t Ack = FrameStart == StartPlain ? AckPlain : AckAlternate;
+    const FaultAnswer Fault = Faults.ForFrame(FrameNumber, Attempt);
+    switch (Fault.Action) {
     case FaultAnswer::Kind::Silent:
-        Log.Note(what + ": no answer (--silent)");
+        Log.Note(What + ": no answer (--silent)");
         return;
     case FaultAnswer::Kind::Nak:
-        Log.Note(what + ": NAK " + std::to_string(fault.Code) + " (--nak)");
+        Log.Note(What + ": NAK " + std::to_string(Fault.Code) + " (--nak)");
         Send(Nak, At);
-        Send(static_cast<std::uint8_t>(fault.Code), At);
+        Send(static_cast<std::uint8_t>(Fault.Code), At);
         return;
     case FaultAnswer::Kind::WrongAck: {
-        const std::uint8_t other = ack == AckPlain ? AckAlternate : AckPlain;
-        Log.Note(what + ": answered " + Hex2(other) + " (--wrong-ack)");
-        Send(other, At);
+        const std::uint8_t Other = Ack == AckPlain ? AckAlternate : AckPlain;
+        Log.Note(What + ": answered " + Hex2(Other) + " (--wrong-ack)");
+        Send(Other, At);
         return;
     }
     case FaultAnswer::Kind::Normal:
         break;
     }
-    if (repeat && PreviousDone) {
-        Log.Detail(what + ": repeated, already carried out: " + Hex2(ack));
-        Send(ack, At);
+    if (Repeat && PreviousDone) {
+        Log.Detail(What + ": repeated, already carried out: " + Hex2(Ack));
+        Send(Ack, At);
         return;
     }
-    SimTime replyAt = At;
-    const int code = Execute(At, replyAt);
-    if (code != 0) {
+    SimTime ReplyAt = At;
+    const int Code = Execute(At, ReplyAt);
+    if (Code != 0) {
         ++Counts.Refused;
-        Log.Note(what + ": NAK " + std::to_string(code));
-        Send(Nak, replyAt);
-        Send(static_cast<std::uint8_t>(code), replyAt);
+        Log.Note(What + ": NAK " + std::to_string(Code));
+        Send(Nak, ReplyAt);
+        Send(static_cast<std::uint8_t>(Code), ReplyAt);
         return;
     }
     PreviousDone = true;
-    Log.Detail(what + ": " + Hex2(ack));
-    Send(ack, replyAt);
+    Log.Detail(What + ": " + Hex2(Ack));
+    Send(Ack, ReplyAt);
     if (Payload[0] == CommandReset) {
         Log.Note("reset frame acknowledged: the session ends");
         State = Phase::Finished;
@@ -338,8 +338,8 @@ void PanelMachine::CompleteFrame(SimTime At) {
 int PanelMachine::Execute(SimTime At, SimTime& ReplyAt) {
     switch (Payload[0]) {
     case CommandWrite: {
-        const int sum = BlockChecksum(Payload.data() + 1, 258);
-        if ((sum & 0xFF) != Payload[259])
+        const int Sum = BlockChecksum(Payload.data() + 1, 258);
+        if ((Sum & 0xFF) != Payload[259])
             return NakChecksum;
         ReplyAt = At + Timing.Block;
         return Flash.Program(BlockAddress(Payload), Payload.data() + 3) ? 0 : NakFlash;
@@ -347,8 +347,8 @@ int PanelMachine::Execute(SimTime At, SimTime& ReplyAt) {
     case CommandVerify: {
         if (Payload[3] != 0x00 || Payload[4] != 0x01)
             return NakCommand; // only single blocks are verified
-        const FlashMemory::Block block = Flash.Read(BlockAddress(Payload));
-        return (BlockCrc(block.data()) & 0xFF) == Payload[5] ? 0 : NakApplicationChecksum;
+        const FlashMemory::Block Block = Flash.Read(BlockAddress(Payload));
+        return (BlockCrc(Block.data()) & 0xFF) == Payload[5] ? 0 : NakApplicationChecksum;
     }
     default:
         return 0; // reset: nothing to check
@@ -356,15 +356,15 @@ int PanelMachine::Execute(SimTime At, SimTime& ReplyAt) {
 }
 
 std::string PanelMachine::DescribeFrame() const {
-    std::string text = "frame " + std::to_string(FrameNumber) + " (start " + Hex2(FrameStart) +
+    std::string Text = "frame " + std::to_string(FrameNumber) + " (start " + Hex2(FrameStart) +
                        ", attempt " + std::to_string(Attempt) + ") ";
     switch (Payload[0]) {
     case CommandWrite:
-        return text + "write " + Hex6(BlockAddress(Payload));
+        return Text + "write " + Hex6(BlockAddress(Payload));
     case CommandVerify:
-        return text + "verify " + Hex6(BlockAddress(Payload));
+        return Text + "verify " + Hex6(BlockAddress(Payload));
     default:
-        return text + "reset";
+        return Text + "reset";
     }
 }
 

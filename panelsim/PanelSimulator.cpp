@@ -29,10 +29,10 @@ PanelSimulator::PanelSimulator(const SimOptions& Options, const SimLog& Log)
       Pacer(Options.Baud), Noise(Options.CorruptRate, Options.DropRate, Options.Seed) {}
 
 int PanelSimulator::Run() {
-    std::string error;
-    if (!InstallStopSignals(error) || !Terminal.Open(error) ||
-        (!Options.LinkPath.empty() && !Terminal.MakeLink(Options.LinkPath, error))) {
-        Log.Note(error);
+    std::string Error;
+    if (!InstallStopSignals(Error) || !Terminal.Open(Error) ||
+        (!Options.LinkPath.empty() && !Terminal.MakeLink(Options.LinkPath, Error))) {
+        Log.Note(Error);
         return 1;
     }
     std::printf("%s\n", Terminal.SlavePath().c_str());
@@ -42,11 +42,11 @@ int PanelSimulator::Run() {
              (Options.Baud ? ", paced at " + std::to_string(Options.Baud) + " bit/s" : "") +
              "; waiting for the wake-up byte");
     for (;;) {
-        const SessionEnd end = Serve();
-        EndSession(end);
-        if (end == SessionEnd::Signal || end == SessionEnd::Failure || !Options.Loop)
+        const SessionEnd End = Serve();
+        EndSession(End);
+        if (End == SessionEnd::Signal || End == SessionEnd::Failure || !Options.Loop)
             break;
-        if (end == SessionEnd::HangUp)
+        if (End == SessionEnd::HangUp)
             Terminal.DiscardUnread();
         Log.Note("waiting for the next download");
     }
@@ -54,23 +54,23 @@ int PanelSimulator::Run() {
 }
 
 void PanelSimulator::EndSession(SessionEnd End) {
-    const PanelStats& stats = Machine.Stats();
-    const char* why = End == SessionEnd::Reset    ? "after the reset frame"
+    const PanelStats& Stats = Machine.Stats();
+    const char* Why = End == SessionEnd::Reset    ? "after the reset frame"
                       : End == SessionEnd::HangUp ? "the PC closed the device"
                       : End == SessionEnd::Signal ? "signalled"
                                                   : "failure";
-    Log.Note(std::string("session ended (") + why + "): " + std::to_string(stats.Downloads) +
-             " wake-ups, " + std::to_string(stats.Frames) + " frames, " +
-             std::to_string(stats.Retransmissions) + " retransmissions, " +
-             std::to_string(stats.Refused) + " refused, " + std::to_string(Flash.Written().size()) +
-             " blocks in flash, " + std::to_string(stats.ErasingBytes) +
+    Log.Note(std::string("session ended (") + Why + "): " + std::to_string(Stats.Downloads) +
+             " wake-ups, " + std::to_string(Stats.Frames) + " frames, " +
+             std::to_string(Stats.Retransmissions) + " retransmissions, " +
+             std::to_string(Stats.Refused) + " refused, " + std::to_string(Flash.Written().size()) +
+             " blocks in flash, " + std::to_string(Stats.ErasingBytes) +
              " bytes arrived while erasing");
     if (!Options.FlashOut.empty()) {
-        std::string error;
-        if (WriteIntelHexFile(Options.FlashOut, Flash.Written(), error))
+        std::string Error;
+        if (WriteIntelHexFile(Options.FlashOut, Flash.Written(), Error))
             Log.Note("flash written to " + Options.FlashOut);
         else {
-            Log.Note(error);
+            Log.Note(Error);
             Status = 1;
         }
     }
@@ -85,65 +85,65 @@ PanelSimulator::SessionEnd PanelSimulator::Serve() {
     Outgoing.clear();
     Talked = false;
     OutputBlocked = false;
-    bool hungUp = false;
+    bool HungUp = false;
     for (;;) {
         if (StopRequested())
             return SessionEnd::Signal;
-        const SimTime now = SimClock::now();
-        DeliverDue(now);
-        WriteDue(now);
+        const SimTime Now = SimClock::now();
+        DeliverDue(Now);
+        WriteDue(Now);
         if (Machine.ResetDone() && Outgoing.empty())
             return SessionEnd::Reset;
-        if (hungUp && Talked)
+        if (HungUp && Talked)
             return SessionEnd::HangUp;
 
-        const std::optional<SimTime> deadline = NextDeadline();
-        if (hungUp) {
-            SleepUntil(deadline ? std::min(*deadline, now + IdleLook) : now + IdleLook);
-            hungUp = Terminal.HungUp();
+        const std::optional<SimTime> Deadline = NextDeadline();
+        if (HungUp) {
+            SleepUntil(Deadline ? std::min(*Deadline, Now + IdleLook) : Now + IdleLook);
+            HungUp = Terminal.HungUp();
             continue;
         }
-        pollfd watch[2] = {
+        pollfd Watch[2] = {
             {Terminal.Master(), static_cast<short>(POLLIN | (OutputBlocked ? POLLOUT : 0)), 0},
             {StopSignalFd(), POLLIN, 0},
         };
         // The timeout is worked out afresh from the absolute deadline on every pass, so waits
         // do not add up to a drift.
-        timespec timeout{};
-        if (deadline) {
-            const auto left = std::max(SimDuration{0}, *deadline - SimClock::now());
-            timeout.tv_sec = static_cast<time_t>(left.count() / 1'000'000'000);
-            timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
+        timespec Timeout{};
+        if (Deadline) {
+            const auto Left = std::max(SimDuration{0}, *Deadline - SimClock::now());
+            Timeout.tv_sec = static_cast<time_t>(Left.count() / 1'000'000'000);
+            Timeout.tv_nsec = static_cast<long>(Left.count() % 1'000'000'000);
         }
-        if (ppoll(watch, 2, deadline ? &timeout : nullptr, nullptr) < 0) {
+        if (ppoll(Watch, 2, Deadline ? &Timeout : nullptr, nullptr) < 0) {
             if (errno == EINTR)
                 continue;
             Log.Note(std::string("waiting for the device failed: ") + std::strerror(errno));
             Status = 1;
             return SessionEnd::Failure;
         }
-        if (watch[0].revents & POLLOUT)
+        if (Watch[0].revents & POLLOUT)
             OutputBlocked = false;
-        if (watch[0].revents & (POLLIN | POLLHUP | POLLERR))
-            hungUp = ReadInput(watch[0].revents);
+        if (Watch[0].revents & (POLLIN | POLLHUP | POLLERR))
+            HungUp = ReadInput(Watch[0].revents);
     }
 }
 
 bool PanelSimulator::ReadInput(short Events) {
-    std::uint8_t buffer[4096];
+    std::uint8_t Buffer[4096];
     for (;;) {
-        const ssize_t count = read(Terminal.Master(), buffer, sizeof buffer);
-        if (count > 0) {
-            const SimTime readAt = SimClock::now();
-            Log.Trace("RX", buffer, static_cast<std::size_t>(count), readAt);
+        const ssize_t Count = read(Terminal.Master(), Buffer, sizeof Buffer);
+        if (Count > 0) {
+            const SimTime ReadAt = SimClock::now();
+            Log.Trace("RX", Buffer, static_cast<std::size_t>(Count), ReadAt);
             Talked = true;
-            for (ssize_t i = 0; i < count; ++i)
-                Incoming.push_back({buffer[i], Pacer.Arrival(readAt)});
+            for (ssize_t I = 0; I < Count; ++I)
+                Incoming.push_back({Buffer[I], Pacer.Arrival(ReadAt)});
             continue;
         }
-        if (count < 0 && errno == EINTR)
+        if (Count < 0 && errno == EINTR)
             continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (Count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return (Events & POLLHUP) != 0;
         // EIO (or end of file): nobody holds the slave open any more.
         return true;
@@ -152,66 +152,66 @@ bool PanelSimulator::ReadInput(short Events) {
 
 void PanelSimulator::DeliverDue(SimTime Now) {
     while (!Incoming.empty() && Incoming.front().At <= Now) {
-        const TimedByte next = Incoming.front();
+        const TimedByte Next = Incoming.front();
         Incoming.pop_front();
-        std::uint8_t byte = next.Byte;
-        Machine.Advance(next.At);
+        std::uint8_t Byte = Next.Byte;
+        Machine.Advance(Next.At);
         // Only frames are exposed to line noise: the boot traffic has no way to recover, so
         // damage there would only hang the download, not exercise the PC's retries.
         if (Noise.Active() && Machine.InFrameState()) {
-            const std::optional<std::uint8_t> passed = Noise.Pass(byte);
-            if (!passed) {
-                Log.Detail("byte " + Hex2(byte) + " lost on the line");
+            const std::optional<std::uint8_t> Passed = Noise.Pass(Byte);
+            if (!Passed) {
+                Log.Detail("byte " + Hex2(Byte) + " lost on the line");
                 continue;
             }
-            if (*passed != byte)
-                Log.Detail("byte " + Hex2(byte) + " arrived as " + Hex2(*passed));
-            byte = *passed;
+            if (*Passed != Byte)
+                Log.Detail("byte " + Hex2(Byte) + " arrived as " + Hex2(*Passed));
+            Byte = *Passed;
         }
-        Machine.Receive(byte, next.At);
+        Machine.Receive(Byte, Next.At);
     }
     Machine.Advance(Now);
-    for (const PanelReply& reply : Machine.TakeReplies())
-        Outgoing.push_back({reply.Byte, Pacer.Departure(reply.NotBefore)});
+    for (const PanelReply& Reply : Machine.TakeReplies())
+        Outgoing.push_back({Reply.Byte, Pacer.Departure(Reply.NotBefore)});
 }
 
 void PanelSimulator::WriteDue(SimTime Now) {
     if (OutputBlocked)
         return;
-    std::uint8_t run[256];
-    std::size_t count = 0;
-    while (count < sizeof run && count < Outgoing.size() && Outgoing[count].At <= Now) {
-        run[count] = Outgoing[count].Byte;
-        ++count;
+    std::uint8_t Run[256];
+    std::size_t Count = 0;
+    while (Count < sizeof Run && Count < Outgoing.size() && Outgoing[Count].At <= Now) {
+        Run[Count] = Outgoing[Count].Byte;
+        ++Count;
     }
-    if (count == 0)
+    if (Count == 0)
         return;
-    ssize_t written = write(Terminal.Master(), run, count);
-    if (written < 0) {
+    ssize_t Written = write(Terminal.Master(), Run, Count);
+    if (Written < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             OutputBlocked = true;
             return;
         }
         // The PC is gone, and its answers with it.
         Log.Detail(std::string("answer not delivered: ") + std::strerror(errno));
-        Outgoing.erase(Outgoing.begin(), Outgoing.begin() + static_cast<long>(count));
+        Outgoing.erase(Outgoing.begin(), Outgoing.begin() + static_cast<long>(Count));
         return;
     }
-    Log.Trace("TX", run, static_cast<std::size_t>(written), Now);
-    Outgoing.erase(Outgoing.begin(), Outgoing.begin() + written);
-    if (static_cast<std::size_t>(written) < count)
+    Log.Trace("TX", Run, static_cast<std::size_t>(Written), Now);
+    Outgoing.erase(Outgoing.begin(), Outgoing.begin() + Written);
+    if (static_cast<std::size_t>(Written) < Count)
         OutputBlocked = true;
 }
 
 std::optional<SimTime> PanelSimulator::NextDeadline() const {
-    std::optional<SimTime> deadline = Machine.NextDeadline();
-    const auto consider = [&deadline](SimTime At) {
-        if (!deadline || At < *deadline)
-            deadline = At;
+    std::optional<SimTime> Deadline = Machine.NextDeadline();
+    const auto Consider = [&Deadline](SimTime At) {
+        if (!Deadline || At < *Deadline)
+            Deadline = At;
     };
     if (!Incoming.empty())
-        consider(Incoming.front().At);
+        Consider(Incoming.front().At);
     if (!Outgoing.empty() && !OutputBlocked)
-        consider(Outgoing.front().At);
-    return deadline;
+        Consider(Outgoing.front().At);
+    return Deadline;
 }

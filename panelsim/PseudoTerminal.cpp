@@ -23,9 +23,9 @@ std::string Reason(const std::string& What) {
 
 PseudoTerminal::~PseudoTerminal() {
     if (!Link.empty()) {
-        char target[PATH_MAX];
-        const ssize_t length = readlink(Link.c_str(), target, sizeof target - 1);
-        if (length >= 0 && Slave == std::string(target, static_cast<std::size_t>(length)))
+        char Target[PATH_MAX];
+        const ssize_t Length = readlink(Link.c_str(), Target, sizeof Target - 1);
+        if (Length >= 0 && Slave == std::string(Target, static_cast<std::size_t>(Length)))
             unlink(Link.c_str());
     }
     if (MasterFd >= 0)
@@ -42,23 +42,23 @@ bool PseudoTerminal::Open(std::string& Error) {
         Error = Reason("cannot unlock the pseudo-terminal");
         return false;
     }
-    char name[PATH_MAX];
-    if (ptsname_r(MasterFd, name, sizeof name) != 0) {
+    char Name[PATH_MAX];
+    if (ptsname_r(MasterFd, Name, sizeof Name) != 0) {
         Error = Reason("cannot name the pseudo-terminal");
         return false;
     }
-    Slave = name;
+    Slave = Name;
     // Termios requests on the master act on the slave. Setting them here rather than through a
     // slave descriptor leaves the slave never opened, so no hang-up shows before the first
     // client.
-    termios settings{};
-    if (tcgetattr(MasterFd, &settings) != 0) {
+    termios Settings{};
+    if (tcgetattr(MasterFd, &Settings) != 0) {
         Error = Reason("cannot read the terminal settings of " + Slave);
         return false;
     }
-    cfmakeraw(&settings);
-    settings.c_cflag |= CLOCAL | CREAD;
-    if (tcsetattr(MasterFd, TCSANOW, &settings) != 0) {
+    cfmakeraw(&Settings);
+    Settings.c_cflag |= CLOCAL | CREAD;
+    if (tcsetattr(MasterFd, TCSANOW, &Settings) != 0) {
         Error = Reason("cannot put " + Slave + " into raw mode");
         return false;
     }
@@ -66,21 +66,21 @@ bool PseudoTerminal::Open(std::string& Error) {
 }
 
 bool PseudoTerminal::MakeLink(const std::string& LinkPath, std::string& Error) {
-    struct stat existing {};
-    if (lstat(LinkPath.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode)) {
+    struct stat Existing {};
+    if (lstat(LinkPath.c_str(), &Existing) == 0 && !S_ISLNK(Existing.st_mode)) {
         Error = LinkPath + " exists and is not a symbolic link; not replacing it";
         return false;
     }
     // A new link under a temporary name renamed over the old one: the path never dangles.
-    const std::string temporary = LinkPath + ".tmp" + std::to_string(getpid());
-    unlink(temporary.c_str());
-    if (symlink(Slave.c_str(), temporary.c_str()) != 0) {
-        Error = Reason("cannot create the link " + temporary);
+    const std::string Temporary = LinkPath + ".tmp" + std::to_string(getpid());
+    unlink(Temporary.c_str());
+    if (symlink(Slave.c_str(), Temporary.c_str()) != 0) {
+        Error = Reason("cannot create the link " + Temporary);
         return false;
     }
-    if (rename(temporary.c_str(), LinkPath.c_str()) != 0) {
+    if (rename(Temporary.c_str(), LinkPath.c_str()) != 0) {
         Error = Reason("cannot create the link " + LinkPath);
-        unlink(temporary.c_str());
+        unlink(Temporary.c_str());
         return false;
     }
     Link = LinkPath;
@@ -88,32 +88,32 @@ bool PseudoTerminal::MakeLink(const std::string& LinkPath, std::string& Error) {
 }
 
 bool PseudoTerminal::HungUp() const {
-    pollfd probe{MasterFd, POLLIN, 0};
-    return poll(&probe, 1, 0) > 0 && (probe.revents & POLLHUP) != 0;
+    pollfd Probe{MasterFd, POLLIN, 0};
+    return poll(&Probe, 1, 0) > 0 && (Probe.revents & POLLHUP) != 0;
 }
 
 void PseudoTerminal::DiscardUnread() {
-    const int slave = open(Slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (slave < 0)
+    const int SlaveFd = open(Slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (SlaveFd < 0)
         return;
-    tcflush(slave, TCIFLUSH);
-    close(slave);
+    tcflush(SlaveFd, TCIFLUSH);
+    close(SlaveFd);
 }
 
 void PseudoTerminal::WaitUntilRead(SimDuration Limit) {
     if (HungUp())
         return;
-    const int slave = open(Slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (slave < 0)
+    const int SlaveFd = open(Slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (SlaveFd < 0)
         return;
-    const SimTime end = SimClock::now() + Limit;
-    SimTime next = SimClock::now();
-    int unread = 1;
+    const SimTime End = SimClock::now() + Limit;
+    SimTime Next = SimClock::now();
+    int Unread = 1;
     // Look after a pause first: bytes just written may not have reached the slave's queue yet.
-    while (unread > 0 && next < end) {
-        next += std::chrono::milliseconds(5);
-        if (!SleepUntil(next) || ioctl(slave, FIONREAD, &unread) != 0)
+    while (Unread > 0 && Next < End) {
+        Next += std::chrono::milliseconds(5);
+        if (!SleepUntil(Next) || ioctl(SlaveFd, FIONREAD, &Unread) != 0)
             break;
     }
-    close(slave);
+    close(SlaveFd);
 }

@@ -16,21 +16,21 @@ void SimLog::Trace(const char* Direction, const std::uint8_t* Bytes, std::size_t
                    SimTime At) const {
     if (!TraceOn || Count == 0)
         return;
-    std::string text = Direction;
-    for (std::size_t i = 0; i < Count; ++i)
-        text += ' ' + Hex2(Bytes[i]);
-    Line(At, text);
+    std::string Text = Direction;
+    for (std::size_t I = 0; I < Count; ++I)
+        Text += ' ' + Hex2(Bytes[I]);
+    Line(At, Text);
 }
 
 void SimLog::Line(SimTime At, const std::string& Text) const {
-    const double ms = std::chrono::duration<double, std::milli>(At - Start).count();
-    std::fprintf(Out, "%10.3f %s\n", ms, Text.c_str());
+    const double Ms = std::chrono::duration<double, std::milli>(At - Start).count();
+    std::fprintf(Out, "%10.3f %s\n", Ms, Text.c_str());
     std::fflush(Out);
 }
 
 std::string Hex2(std::uint8_t Byte) {
-    static const char digits[] = "0123456789ABCDEF";
-    return {digits[Byte >> 4], digits[Byte & 0x0F]};
+    static const char Digits[] = "0123456789ABCDEF";
+    return {Digits[Byte >> 4], Digits[Byte & 0x0F]};
 }
 
 std::string Hex6(std::uint32_t Address) {

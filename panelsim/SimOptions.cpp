@@ -8,20 +8,20 @@ namespace {
 
 template <typename Number>
 std::optional<Number> ParseNumber(const std::string& Text, Number Low, Number High) {
-    Number value{};
-    const char* end = Text.data() + Text.size();
-    const auto [ptr, ec] = std::from_chars(Text.data(), end, value);
+    Number Value{};
+    const char* End = Text.data() + Text.size();
+    const auto [ptr, ec] = std::from_chars(Text.data(), End, Value);
     // Written so that NaN fails too.
-    if (Text.empty() || ec != std::errc() || ptr != end || !(value >= Low && value <= High))
+    if (Text.empty() || ec != std::errc() || ptr != End || !(Value >= Low && Value <= High))
         return std::nullopt;
-    return value;
+    return Value;
 }
 
 bool TakesValue(std::string_view Name) {
-    for (const char* option :
+    for (const char* Option :
          {"--link", "--flash-out", "--erase-ms", "--block-ms", "--baud", "--while-erasing", "--nak",
           "--silent", "--wrong-ack", "--stop-after", "--corrupt", "--drop", "--seed"}) {
-        if (Name == option)
+        if (Name == Option)
             return true;
     }
     return false;
@@ -29,48 +29,48 @@ bool TakesValue(std::string_view Name) {
 
 // Applies one option with its value; returns the complaint, empty when it was good.
 std::string Apply(SimOptions& Options, const std::string& Name, const std::string& Value) {
-    const auto bad = [&] { return "bad value '" + Value + "' for " + Name; };
+    const auto Bad = [&] { return "bad value '" + Value + "' for " + Name; };
     if (Name == "--link" || Name == "--flash-out") {
         if (Value.empty())
-            return bad();
+            return Bad();
         (Name == "--link" ? Options.LinkPath : Options.FlashOut) = Value;
     } else if (Name == "--erase-ms" || Name == "--block-ms") {
-        const auto ms = ParseNumber<long>(Value, 0, 3'600'000);
-        if (!ms)
-            return bad();
-        (Name == "--erase-ms" ? Options.EraseMs : Options.BlockMs) = *ms;
+        const auto Ms = ParseNumber<long>(Value, 0, 3'600'000);
+        if (!Ms)
+            return Bad();
+        (Name == "--erase-ms" ? Options.EraseMs : Options.BlockMs) = *Ms;
     } else if (Name == "--baud") {
-        const auto baud = ParseNumber<long>(Value, 50, 10'000'000);
-        if (!baud)
-            return bad();
-        Options.Baud = *baud;
+        const auto Baud = ParseNumber<long>(Value, 50, 10'000'000);
+        if (!Baud)
+            return Bad();
+        Options.Baud = *Baud;
     } else if (Name == "--while-erasing") {
         if (Value != "drop" && Value != "keep")
-            return bad();
+            return Bad();
         Options.WhileErasing = Value == "keep" ? ErasingInput::Keep : ErasingInput::Drop;
     } else if (Name == "--nak" || Name == "--silent" || Name == "--wrong-ack") {
-        const FaultKind kind = Name == "--nak"      ? FaultKind::Nak
+        const FaultKind Kind = Name == "--nak"      ? FaultKind::Nak
                                : Name == "--silent" ? FaultKind::Silent
                                                     : FaultKind::WrongAck;
-        const auto rule = ParseFaultRule(kind, Value);
-        if (!rule)
-            return bad();
-        Options.Faults.Rules.push_back(*rule);
+        const auto Rule = ParseFaultRule(Kind, Value);
+        if (!Rule)
+            return Bad();
+        Options.Faults.Rules.push_back(*Rule);
     } else if (Name == "--stop-after") {
-        const auto frame = ParseNumber<long>(Value, 0, 1'000'000'000);
-        if (!frame)
-            return bad();
-        Options.Faults.StopAfter = *frame;
+        const auto Frame = ParseNumber<long>(Value, 0, 1'000'000'000);
+        if (!Frame)
+            return Bad();
+        Options.Faults.StopAfter = *Frame;
     } else if (Name == "--corrupt" || Name == "--drop") {
-        const auto rate = ParseNumber<double>(Value, 0.0, 1.0);
-        if (!rate)
-            return bad();
-        (Name == "--corrupt" ? Options.CorruptRate : Options.DropRate) = *rate;
+        const auto Rate = ParseNumber<double>(Value, 0.0, 1.0);
+        if (!Rate)
+            return Bad();
+        (Name == "--corrupt" ? Options.CorruptRate : Options.DropRate) = *Rate;
     } else if (Name == "--seed") {
-        const auto seed = ParseNumber<std::uint64_t>(Value, 0, UINT64_MAX);
-        if (!seed)
-            return bad();
-        Options.Seed = *seed;
+        const auto Seed = ParseNumber<std::uint64_t>(Value, 0, UINT64_MAX);
+        if (!Seed)
+            return Bad();
+        Options.Seed = *Seed;
     }
     return {};
 }
@@ -78,47 +78,47 @@ std::string Apply(SimOptions& Options, const std::string& Name, const std::strin
 } // namespace
 
 SimOptionsResult ParseSimOptions(const std::vector<std::string>& Arguments) {
-    SimOptionsResult result;
-    SimOptions& options = result.Options;
-    for (std::size_t i = 0; i < Arguments.size(); ++i) {
-        std::string name = Arguments[i];
-        std::optional<std::string> value;
-        if (const std::size_t equals = name.find('=');
-            name.starts_with("--") && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
+    SimOptionsResult Result;
+    SimOptions& Options = Result.Options;
+    for (std::size_t I = 0; I < Arguments.size(); ++I) {
+        std::string Name = Arguments[I];
+        std::optional<std::string> Value;
+        if (const std::size_t Equals = Name.find('=');
+            Name.starts_with("--") && Equals != std::string::npos) {
+            Value = Name.substr(Equals + 1);
+            Name.resize(Equals);
         }
-        if (TakesValue(name)) {
-            if (!value) {
-                if (i + 1 == Arguments.size()) {
-                    result.Error = name + " needs a value";
-                    return result;
+        if (TakesValue(Name)) {
+            if (!Value) {
+                if (I + 1 == Arguments.size()) {
+                    Result.Error = Name + " needs a value";
+                    return Result;
                 }
-                value = Arguments[++i];
+                Value = Arguments[++I];
             }
-            result.Error = Apply(options, name, *value);
-            if (!result.Error.empty())
-                return result;
+            Result.Error = Apply(Options, Name, *Value);
+            if (!Result.Error.empty())
+                return Result;
             continue;
         }
-        bool* flag = name == "--loop"      ? &options.Loop
-                     : name == "--verbose" ? &options.Verbose
-                     : name == "--trace"   ? &options.Trace
-                     : name == "--no-wake" ? &options.Faults.NoWake
-                     : name == "--help"    ? &options.Help
-                     : name == "--version" ? &options.Version
+        bool* Flag = Name == "--loop"      ? &Options.Loop
+                     : Name == "--verbose" ? &Options.Verbose
+                     : Name == "--trace"   ? &Options.Trace
+                     : Name == "--no-wake" ? &Options.Faults.NoWake
+                     : Name == "--help"    ? &Options.Help
+                     : Name == "--version" ? &Options.Version
                                            : nullptr;
-        if (!flag) {
-            result.Error = "unknown option '" + Arguments[i] + "'";
-            return result;
+        if (!Flag) {
+            Result.Error = "unknown option '" + Arguments[I] + "'";
+            return Result;
         }
-        if (value) {
-            result.Error = name + " takes no value";
-            return result;
+        if (Value) {
+            Result.Error = Name + " takes no value";
+            return Result;
         }
-        *flag = true;
+        *Flag = true;
     }
-    return result;
+    return Result;
 }
 
 std::string SimUsage() {

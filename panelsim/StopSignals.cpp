@@ -12,11 +12,11 @@ volatile std::sig_atomic_t Stop = 0;
 int Pipe[2] = {-1, -1};
 
 void OnStopSignal(int) {
-    const int saved = errno;
+    const int Saved = errno;
     Stop = 1;
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t ignored = write(Pipe[1], &byte, 1);
-    errno = saved;
+    const char Byte = 0;
+    [[maybe_unused]] const ssize_t Ignored = write(Pipe[1], &Byte, 1);
+    errno = Saved;
 }
 
 } // namespace
@@ -26,20 +26,20 @@ bool InstallStopSignals(std::string& Error) {
         Error = std::string("cannot create the signal pipe: ") + std::strerror(errno);
         return false;
     }
-    for (const int end : Pipe) {
-        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
-        fcntl(end, F_SETFD, FD_CLOEXEC);
+    for (const int End : Pipe) {
+        fcntl(End, F_SETFL, fcntl(End, F_GETFL) | O_NONBLOCK);
+        fcntl(End, F_SETFD, FD_CLOEXEC);
     }
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
+    struct sigaction Action {};
+    Action.sa_handler = OnStopSignal;
+    sigemptyset(&Action.sa_mask);
     // No SA_RESTART: a wait in progress ends with EINTR and the loop looks at the flag.
-    action.sa_flags = 0;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    if (sigaction(SIGINT, &action, nullptr) != 0 || sigaction(SIGTERM, &action, nullptr) != 0 ||
-        sigaction(SIGPIPE, &ignore, nullptr) != 0) {
+    Action.sa_flags = 0;
+    struct sigaction Ignore {};
+    Ignore.sa_handler = SIG_IGN;
+    sigemptyset(&Ignore.sa_mask);
+    if (sigaction(SIGINT, &Action, nullptr) != 0 || sigaction(SIGTERM, &Action, nullptr) != 0 ||
+        sigaction(SIGPIPE, &Ignore, nullptr) != 0) {
         Error = std::string("cannot install the signal handlers: ") + std::strerror(errno);
         return false;
     }

@@ -8,25 +8,25 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const SimOptionsResult parsed =
+    const SimOptionsResult Parsed =
         ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.Error.empty()) {
-        std::fprintf(stderr, "pyxalis-panel-sim: %s\n\n%s", parsed.Error.c_str(),
+    if (!Parsed.Error.empty()) {
+        std::fprintf(stderr, "pyxalis-panel-sim: %s\n\n%s", Parsed.Error.c_str(),
                      SimUsage().c_str());
         return 2;
     }
-    if (parsed.Options.Help) {
+    if (Parsed.Options.Help) {
         std::fputs(SimUsage().c_str(), stdout);
         return 0;
     }
-    if (parsed.Options.Version) {
+    if (Parsed.Options.Version) {
         std::printf("pyxalis-panel-sim %s\n", PYXALIS_VERSION);
         return 0;
     }
     // The kernel may otherwise let a timed wait run up to 50 us late, which on a paced line
     // would add to every answer the panel gives.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    const SimLog log(parsed.Options.Verbose, parsed.Options.Trace);
-    PanelSimulator simulator(parsed.Options, log);
-    return simulator.Run();
+    const SimLog Log(Parsed.Options.Verbose, Parsed.Options.Trace);
+    PanelSimulator Simulator(Parsed.Options, Log);
+    return Simulator.Run();
 }

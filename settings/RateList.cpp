@@ -12,8 +12,8 @@ std::int32_t RateFromIndex(std::int32_t Index) {
 }
 
 std::optional<std::int32_t> IndexFromRate(std::int32_t BitsPerSecond) {
-    const auto found = std::find(RateList.begin(), RateList.end(), BitsPerSecond);
-    if (found == RateList.end())
+    const auto Found = std::find(RateList.begin(), RateList.end(), BitsPerSecond);
+    if (Found == RateList.end())
         return std::nullopt;
-    return static_cast<std::int32_t>(found - RateList.begin());
+    return static_cast<std::int32_t>(Found - RateList.begin());
 }

@@ -15,12 +15,12 @@ constexpr char ResetName[] = "Reset";
 constexpr char DefaultFileName[] = "Default File";
 
 std::int32_t ReadInteger(const char* Name, std::int32_t Default) {
-    const std::optional<QString> text = ReadValueText(Name);
-    if (!text)
+    const std::optional<QString> Text = ReadValueText(Name);
+    if (!Text)
         return Default;
-    bool isInteger = false;
-    const int value = text->toInt(&isInteger, 10);
-    return isInteger ? value : Default;
+    bool IsInteger = false;
+    const int Value = Text->toInt(&IsInteger, 10);
+    return IsInteger ? Value : Default;
 }
 
 bool ReadBool(const char* Name, bool Default) {

@@ -15,10 +15,10 @@
 namespace {
 
 QMap<QString, QVariant> ContentsOf(const QSettings& Store) {
-    QMap<QString, QVariant> contents;
-    for (const QString& key : Store.allKeys())
-        contents.insert(key, Store.value(key));
-    return contents;
+    QMap<QString, QVariant> Contents;
+    for (const QString& Key : Store.allKeys())
+        Contents.insert(Key, Store.value(Key));
+    return Contents;
 }
 
 // Qt 6.4 loses write errors that come up only when a save is flushed at its commit
@@ -26,23 +26,23 @@ QMap<QString, QVariant> ContentsOf(const QSettings& Store) {
 // back: it must end with a complete line and hold every key meant to be there, Key with Text.
 bool SavedWhole(const QSettings& Store, const QMap<QString, QVariant>& Meant, const QString& Key,
                 const QString& Text) {
-    const QFileInfo info(Store.fileName());
-    if (!info.isFile())
+    const QFileInfo Info(Store.fileName());
+    if (!Info.isFile())
         return true; // the registry: no file to cut off
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly) || !file.readAll().endsWith('\n'))
+    QFile File(Info.filePath());
+    if (!File.open(QIODevice::ReadOnly) || !File.readAll().endsWith('\n'))
         return false;
     // Qt trusts its copy while the file's size and time stamp look unchanged; a later stamp
     // makes the next open parse the file.
-    if (!file.setFileTime(info.lastModified().addMSecs(1), QFileDevice::FileModificationTime))
+    if (!File.setFileTime(Info.lastModified().addMSecs(1), QFileDevice::FileModificationTime))
         return false;
-    file.close();
+    File.close();
 
-    const auto onDisk = OpenUserSettings();
-    if (onDisk->status() != QSettings::NoError || onDisk->value(Key) != QVariant(Text))
+    const auto OnDisk = OpenUserSettings();
+    if (OnDisk->status() != QSettings::NoError || OnDisk->value(Key) != QVariant(Text))
         return false;
-    for (auto it = Meant.keyBegin(); it != Meant.keyEnd(); ++it) {
-        if (!onDisk->contains(*it))
+    for (auto It = Meant.keyBegin(); It != Meant.keyEnd(); ++It) {
+        if (!OnDisk->contains(*It))
             return false;
     }
     return true;
@@ -55,52 +55,52 @@ SettingsError FailedToSet(const char* Name) {
 } // namespace
 
 std::optional<QString> ReadValueText(const char* Name) {
-    const auto store = OpenUserSettings();
-    const QString key = QString::fromLatin1(Name);
-    if (!store->contains(key))
+    const auto Store = OpenUserSettings();
+    const QString Key = QString::fromLatin1(Name);
+    if (!Store->contains(Key))
         return std::nullopt;
-    const QVariant value = store->value(key);
-    if (value.typeId() != QMetaType::QString)
+    const QVariant Value = Store->value(Key);
+    if (Value.typeId() != QMetaType::QString)
         throw SettingsError(std::string("Invalid data type for '") + Name + "'");
-    return value.toString();
+    return Value.toString();
 }
 
 void WriteValueText(const char* Name, const QString& Text) {
-    const auto store = OpenUserSettings();
-    const QString key = QString::fromLatin1(Name);
-    const QSettings::Status opened = store->status();
-    const std::optional<QVariant> previous =
-        store->contains(key) ? std::optional(store->value(key)) : std::nullopt;
+    const auto Store = OpenUserSettings();
+    const QString KeyName = QString::fromLatin1(Name);
+    const QSettings::Status Opened = Store->status();
+    const std::optional<QVariant> PreviousValue =
+        Store->contains(KeyName) ? std::optional(Store->value(KeyName)) : std::nullopt;
     // Every new QSettings shares Qt's in-process copy of the store. A value whose save failed
     // would stay in it, where the next read would find it and the next successful save of any
     // value would store it after all; so a failure puts the copy back.
-    const auto putBack = [&] {
-        if (previous)
-            store->setValue(key, *previous);
+    const auto PutBack = [&] {
+        if (PreviousValue)
+            Store->setValue(KeyName, *PreviousValue);
         else
-            store->remove(key);
+            Store->remove(KeyName);
     };
 
-    store->setValue(key, Text);
-    store->sync();
-    bool saved = store->status() == QSettings::NoError;
+    Store->setValue(KeyName, Text);
+    Store->sync();
+    bool Saved = Store->status() == QSettings::NoError;
     // Qt reports only the first error, so one met while opening (a damaged file) hides how the
     // save went. A fresh open saves whatever is still unsaved and reports only its own errors.
-    if (!saved && opened != QSettings::NoError)
-        saved = OpenUserSettings()->status() == QSettings::NoError;
-    if (!saved) {
-        putBack();
+    if (!Saved && Opened != QSettings::NoError)
+        Saved = OpenUserSettings()->status() == QSettings::NoError;
+    if (!Saved) {
+        PutBack();
         throw FailedToSet(Name);
     }
 
-    const QMap<QString, QVariant> meant = ContentsOf(*store);
-    if (!SavedWhole(*store, meant, key, Text)) {
+    const QMap<QString, QVariant> Meant = ContentsOf(*Store);
+    if (!SavedWhole(*Store, Meant, KeyName, Text)) {
         // The cut-off file lost more than this value: save everything else again as it was.
-        for (auto it = meant.begin(); it != meant.end(); ++it) {
-            if (it.key() != key)
-                store->setValue(it.key(), it.value());
+        for (auto It = Meant.begin(); It != Meant.end(); ++It) {
+            if (It.key() != KeyName)
+                Store->setValue(It.key(), It.value());
         }
-        putBack();
+        PutBack();
         throw FailedToSet(Name);
     }
 }

@@ -32,27 +32,27 @@ const std::string Good = DataRecord(0x0100, {0x55});
 
 // Text as UTF-16 with its byte order mark, as some editors save it.
 std::string Utf16(const std::string& Ascii) {
-    std::string text = "\xff\xfe";
-    for (const char c : Ascii)
-        text += std::string{c, '\0'};
-    return text;
+    std::string Text = "\xff\xfe";
+    for (const char C : Ascii)
+        Text += std::string{C, '\0'};
+    return Text;
 }
 
 const BadFile BadFiles[] = {
     // Kinds of file and names.
     {"Directory",
-     [](const TempFolder& f) {
-         std::filesystem::create_directory(f.Path("app.hex"));
-         return f.Path("app.hex");
+     [](const TempFolder& F) {
+         std::filesystem::create_directory(F.Path("app.hex"));
+         return F.Path("app.hex");
      },
      0, "a directory, not a regular file"},
-    {"FifoWithoutWriter", [](const TempFolder& f) { return MakeFifo(f.Path("app.hex")); }, 0,
+    {"FifoWithoutWriter", [](const TempFolder& F) { return MakeFifo(F.Path("app.hex")); }, 0,
      "a FIFO, not a regular file"},
     {"EndlessDevice", [](const TempFolder&) { return std::string("/dev/zero"); }, 0,
      "a character device, not a regular file"},
-    {"PathBeyondPathMax", [](const TempFolder& f) { return PathBeyondPathMax(f.Root()); }, 0,
+    {"PathBeyondPathMax", [](const TempFolder& F) { return PathBeyondPathMax(F.Root()); }, 0,
      "cannot open: File name too long"},
-    {"MissingNameNotUtf8", [](const TempFolder& f) { return f.Path("\xff\xfe-app.hex"); }, 0,
+    {"MissingNameNotUtf8", [](const TempFolder& F) { return F.Path("\xff\xfe-app.hex"); }, 0,
      "cannot open: No such file or directory"},
     // Contents.
     {"Empty", Text(""), 1, "no end-of-file record"},
@@ -73,44 +73,44 @@ const BadFile BadFiles[] = {
 
 class BadFileGiven : public testing::TestWithParam<BadFile> {
 protected:
-    BadFileGiven() : path(GetParam().Make(folder)) {}
+    BadFileGiven() : Path(GetParam().Make(Folder)) {}
 
     std::string Where() const {
-        return path + ":" + std::to_string(GetParam().Line) + ": " + GetParam().Reason + "\n";
+        return Path + ":" + std::to_string(GetParam().Line) + ": " + GetParam().Reason + "\n";
     }
 
-    const TempFolder folder;
-    const std::string path;
+    const TempFolder Folder;
+    const std::string Path;
 };
 
 TEST_P(BadFileGiven, ToCheckIsReportedWithLineAndReason) {
-    const ChildResult run = FlashTool().Run({"check", path});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, Where());
+    const ChildResult Run = FlashTool().Run({"check", Path});
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_EQ(Run.Err, Where());
 }
 
 TEST_P(BadFileGiven, ToBlocksPrintsNoBlock) {
-    const ChildResult run = FlashTool().Run({"blocks", path});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "Can't open file " + path + "\n");
+    const ChildResult Run = FlashTool().Run({"blocks", Path});
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_EQ(Run.Err, "Can't open file " + Path + "\n");
 }
 
 TEST_P(BadFileGiven, ToInfoIsReportedWithLineAndReason) {
-    const ChildResult run = FlashTool().Run({"info", path});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "Can't open file " + path + "\n" + Where());
+    const ChildResult Run = FlashTool().Run({"info", Path});
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_EQ(Run.Err, "Can't open file " + Path + "\n" + Where());
 }
 
 TEST_P(BadFileGiven, ToDownloadSendsNothing) {
-    const PseudoTerminal device;
-    const ChildResult run = FlashTool().Run(DownloadArguments(path, device.SlavePath()));
-    EXPECT_EQ(run.Status, 3);
-    EXPECT_EQ(LastLine(run.Out), "Can't open file " + path);
-    EXPECT_EQ(run.Err, Where());
-    EXPECT_EQ(device.Receive(1, std::chrono::milliseconds(0)), "");
+    const PseudoTerminal Device;
+    const ChildResult Run = FlashTool().Run(DownloadArguments(Path, Device.SlavePath()));
+    EXPECT_EQ(Run.Status, 3);
+    EXPECT_EQ(LastLine(Run.Out), "Can't open file " + Path);
+    EXPECT_EQ(Run.Err, Where());
+    EXPECT_EQ(Device.Receive(1, std::chrono::milliseconds(0)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, BadFileGiven, testing::ValuesIn(BadFiles),
@@ -118,13 +118,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, BadFileGiven, testing::ValuesIn(BadFiles),
 
 // A name the system takes is used byte for byte, whatever its encoding.
 TEST(Commands, NameNotUtf8IsReadAsGiven) {
-    const TempFolder folder;
-    const std::string path = folder.Write("\xff\xfe-Z\xfcndung.hex", ReadWholeFile(SampleApp));
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"check", path}, {"blocks", path}, {"info", path}}) {
-        const ChildResult run = FlashTool().Run(command);
-        EXPECT_EQ(run.Status, 0) << command.front() << ": " << run.Err;
-        EXPECT_EQ(run.Err, "") << command.front();
+    const TempFolder Folder;
+    const std::string Path = Folder.Write("\xff\xfe-Z\xfcndung.hex", ReadWholeFile(SampleApp));
+    for (const std::vector<std::string>& Command :
+         {std::vector<std::string>{"check", Path}, {"blocks", Path}, {"info", Path}}) {
+        const ChildResult Run = FlashTool().Run(Command);
+        EXPECT_EQ(Run.Status, 0) << Command.front() << ": " << Run.Err;
+        EXPECT_EQ(Run.Err, "") << Command.front();
     }
 }
 

@@ -8,26 +8,26 @@ namespace {
 const std::string GoodLine = DataRecord(0x0100, {0x55});
 
 TEST(CheckCommand, AcceptedFilesExitZeroWithoutOutput) {
-    const TempFolder folder;
-    const std::vector<std::string> files{
+    const TempFolder Folder;
+    const std::vector<std::string> Files{
         SampleApp,
         Examples + "/preload.h86",
         Examples + "/appload.h86",
-        folder.Write("crlf.hex", GoodLine + "\r\n" + EndRecord + "\r\n"),
-        folder.Write("only-end.hex", HexFile({EndRecord})),
-        folder.Write("after-end.hex", HexFile({GoodLine, EndRecord, "not read after the end"})),
+        Folder.Write("crlf.hex", GoodLine + "\r\n" + EndRecord + "\r\n"),
+        Folder.Write("only-end.hex", HexFile({EndRecord})),
+        Folder.Write("after-end.hex", HexFile({GoodLine, EndRecord, "not read after the end"})),
     };
-    for (const std::string& file : files) {
-        const ChildResult run = FlashTool().Run({"check", file});
-        EXPECT_EQ(run.Status, 0) << file << "\n" << run.Err;
-        EXPECT_EQ(run.Out, "") << file;
-        EXPECT_EQ(run.Err, "") << file;
+    for (const std::string& File : Files) {
+        const ChildResult Run = FlashTool().Run({"check", File});
+        EXPECT_EQ(Run.Status, 0) << File << "\n" << Run.Err;
+        EXPECT_EQ(Run.Out, "") << File;
+        EXPECT_EQ(Run.Err, "") << File;
     }
-    std::vector<std::string> all{"check"};
-    all.insert(all.end(), files.begin(), files.end());
-    const ChildResult run = FlashTool().Run(all);
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out + run.Err, "");
+    std::vector<std::string> All{"check"};
+    All.insert(All.end(), Files.begin(), Files.end());
+    const ChildResult Run = FlashTool().Run(All);
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out + Run.Err, "");
 }
 
 struct Refusal {
@@ -40,15 +40,15 @@ struct Refusal {
 class RefusedFile : public testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedFile, IsReportedWithItsLineAndReason) {
-    const Refusal& refusal = GetParam();
-    const TempFolder folder;
-    const std::string path = folder.Write("app.hex", refusal.Text);
+    const Refusal& Refusal = GetParam();
+    const TempFolder Folder;
+    const std::string Path = Folder.Write("app.hex", Refusal.Text);
 
-    const ChildResult run = FlashTool().Run({"check", path});
+    const ChildResult Run = FlashTool().Run({"check", Path});
 
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, path + ":" + std::to_string(refusal.Line) + ": " + refusal.Reason + "\n");
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_EQ(Run.Err, Path + ":" + std::to_string(Refusal.Line) + ": " + Refusal.Reason + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,26 +70,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Refusal>& Case) { return Case.param.Name; });
 
 TEST(CheckCommand, FileThatCannotBeOpenedIsLineZero) {
-    const TempFolder folder;
-    const std::string missing = folder.Path("missing.hex");
+    const TempFolder Folder;
+    const std::string Missing = Folder.Path("missing.hex");
 
-    const ChildResult run = FlashTool().Run({"check", missing});
+    const ChildResult Run = FlashTool().Run({"check", Missing});
 
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, missing + ":0: cannot open: No such file or directory\n");
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Err, Missing + ":0: cannot open: No such file or directory\n");
 }
 
 TEST(CheckCommand, ReportsEveryRefusedFileOfSeveral) {
-    const TempFolder folder;
-    const std::string good = folder.Write("good.hex", HexFile({GoodLine, EndRecord}));
-    const std::string noEnd = folder.Write("no-end.hex", HexFile({GoodLine}));
-    const std::string missing = folder.Path("missing.hex");
+    const TempFolder Folder;
+    const std::string Good = Folder.Write("good.hex", HexFile({GoodLine, EndRecord}));
+    const std::string NoEnd = Folder.Write("no-end.hex", HexFile({GoodLine}));
+    const std::string Missing = Folder.Path("missing.hex");
 
-    const ChildResult run = FlashTool().Run({"check", good, noEnd, SampleApp, missing, good});
+    const ChildResult Run = FlashTool().Run({"check", Good, NoEnd, SampleApp, Missing, Good});
 
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, noEnd + ":2: no end-of-file record\n" + missing +
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_EQ(Run.Err, NoEnd + ":2: no end-of-file record\n" + Missing +
                            ":0: cannot open: No such file or directory\n");
 }
 

@@ -9,22 +9,22 @@ bool StartsWith(const std::string& Text, const std::string& Start) {
 }
 
 TEST(CommandLine, VersionPrintsTheProgramAndItsVersion) {
-    const ChildResult run = FlashTool().Run({"--version"});
+    const ChildResult Run = FlashTool().Run({"--version"});
 
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out, std::string("pyxalis-flash ") + PYXALIS_VERSION + "\n");
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(Run.Status, 0);
+    EXPECT_EQ(Run.Out, std::string("pyxalis-flash ") + PYXALIS_VERSION + "\n");
+    EXPECT_EQ(Run.Err, "");
 }
 
 TEST(CommandLine, HelpNamesEveryCommand) {
-    const ChildResult run = FlashTool().Run({"--help"});
+    const ChildResult Run = FlashTool().Run({"--help"});
 
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_TRUE(StartsWith(run.Out, "usage: pyxalis-flash COMMAND")) << run.Out;
-    for (const char* command :
+    EXPECT_EQ(Run.Status, 0);
+    EXPECT_TRUE(StartsWith(Run.Out, "usage: pyxalis-flash COMMAND")) << Run.Out;
+    for (const char* Command :
          {"\n  check ", "\n  blocks ", "\n  info ", "\n  download ", "\n  ports "})
-        EXPECT_NE(run.Out.find(command), std::string::npos) << command;
-    EXPECT_EQ(run.Err, "");
+        EXPECT_NE(Run.Out.find(Command), std::string::npos) << Command;
+    EXPECT_EQ(Run.Err, "");
 }
 
 struct Misuse {
@@ -37,13 +37,13 @@ struct Misuse {
 class UsageError : public testing::TestWithParam<Misuse> {};
 
 TEST_P(UsageError, PrintsProblemAndUsageOnStderrAndExitsTwo) {
-    const ChildResult run = FlashTool().Run(GetParam().Arguments);
+    const ChildResult Run = FlashTool().Run(GetParam().Arguments);
 
-    EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(Run.Status, 2);
+    EXPECT_EQ(Run.Out, "");
     EXPECT_TRUE(
-        StartsWith(run.Err, "pyxalis-flash: " + GetParam().Problem + "\n" + GetParam().Usage))
-        << run.Err;
+        StartsWith(Run.Err, "pyxalis-flash: " + GetParam().Problem + "\n" + GetParam().Usage))
+        << Run.Err;
 }
 
 const std::string CheckUsage = "usage: pyxalis-flash check FILE...\n";
@@ -82,60 +82,60 @@ INSTANTIATE_TEST_SUITE_P(
 // Every option of every command without its value, with an empty one, with the next option
 // where its value belongs, with junk, and every option that takes no value with one.
 std::vector<Misuse> OptionMisuses() {
-    std::vector<Misuse> cases;
-    for (const std::string option : {"port", "com", "baud", "loaders", "trace"}) {
-        const std::string problem = "option --" + option + " needs a value";
-        cases.push_back(
-            {option + "AtTheEnd", {"download", SampleApp, "--" + option}, problem, DownloadUsage});
-        cases.push_back({option + "Empty",
-                         {"download", SampleApp, "--" + option + "="},
-                         problem,
+    std::vector<Misuse> Cases;
+    for (const std::string Option : {"port", "com", "baud", "loaders", "trace"}) {
+        const std::string Problem = "option --" + Option + " needs a value";
+        Cases.push_back(
+            {Option + "AtTheEnd", {"download", SampleApp, "--" + Option}, Problem, DownloadUsage});
+        Cases.push_back({Option + "Empty",
+                         {"download", SampleApp, "--" + Option + "="},
+                         Problem,
                          DownloadUsage});
-        cases.push_back({option + "EmptyWord",
-                         {"download", SampleApp, "--" + option, ""},
-                         problem,
+        Cases.push_back({Option + "EmptyWord",
+                         {"download", SampleApp, "--" + Option, ""},
+                         Problem,
                          DownloadUsage});
-        cases.push_back({option + "BeforeAnotherOption",
-                         {"download", SampleApp, "--" + option, "--usb"},
-                         problem,
+        Cases.push_back({Option + "BeforeAnotherOption",
+                         {"download", SampleApp, "--" + Option, "--usb"},
+                         Problem,
                          DownloadUsage});
     }
-    const std::string comProblem = "--com takes a port number from 1 to 255";
-    int junk = 0;
-    for (const std::string& value :
+    const std::string ComProblem = "--com takes a port number from 1 to 255";
+    int Junk = 0;
+    for (const std::string& Value :
          std::vector<std::string>{"abc", "3x", " 3", "0", "256", "-1", "0x3",
                                   "99999999999999999999", "\xff", std::string(100000, '9')})
-        cases.push_back({"comJunk" + std::to_string(++junk),
-                         {"download", SampleApp, "--com", value},
-                         comProblem,
+        Cases.push_back({"comJunk" + std::to_string(++Junk),
+                         {"download", SampleApp, "--com", Value},
+                         ComProblem,
                          DownloadUsage});
-    const std::string baudProblem = "--baud takes 9600, 19200, 38400, 57600 or 115200";
-    junk = 0;
-    for (const std::string value : {"fast", "9600.0", "-9600", "0", "1e5", "9600 ",
+    const std::string BaudProblem = "--baud takes 9600, 19200, 38400, 57600 or 115200";
+    Junk = 0;
+    for (const std::string Value : {"fast", "9600.0", "-9600", "0", "1e5", "9600 ",
                                     "\xff"
                                     "9600",
                                     "99999999999999999999"})
-        cases.push_back({"baudJunk" + std::to_string(++junk),
-                         {"download", SampleApp, "--baud=" + value},
-                         baudProblem,
+        Cases.push_back({"baudJunk" + std::to_string(++Junk),
+                         {"download", SampleApp, "--baud=" + Value},
+                         BaudProblem,
                          DownloadUsage});
-    for (const std::string flag : {"usb", "reset", "no-reset", "quiet", "help"})
-        cases.push_back({flag + "WithValue",
-                         {"download", SampleApp, "--" + flag + "=1"},
-                         "option --" + flag + " takes no value",
+    for (const std::string Flag : {"usb", "reset", "no-reset", "quiet", "help"})
+        Cases.push_back({Flag + "WithValue",
+                         {"download", SampleApp, "--" + Flag + "=1"},
+                         "option --" + Flag + " takes no value",
                          DownloadUsage});
-    cases.push_back(
+    Cases.push_back(
         {"checkHelpWithValue", {"check", "--help=x"}, "option --help takes no value", CheckUsage});
-    cases.push_back(
+    Cases.push_back(
         {"infoCrcEmpty", {"info", "--crc=", SampleApp}, "option --crc takes no value", InfoUsage});
-    cases.push_back(
+    Cases.push_back(
         {"blocksSingleDash", {"blocks", "-x", SampleApp}, "unknown option -x", BlocksUsage});
-    cases.push_back({"EmptyCommand", {""}, "unknown command ", "usage: pyxalis-flash COMMAND"});
-    cases.push_back({"CommandNotUtf8",
+    Cases.push_back({"EmptyCommand", {""}, "unknown command ", "usage: pyxalis-flash COMMAND"});
+    Cases.push_back({"CommandNotUtf8",
                      {"\xff\xfe"},
                      "unknown command \xff\xfe",
                      "usage: pyxalis-flash COMMAND"});
-    return cases;
+    return Cases;
 }
 
 // Test names are letters and digits only.
@@ -148,21 +148,21 @@ INSTANTIATE_TEST_SUITE_P(Options, UsageError, testing::ValuesIn(OptionMisuses())
 
 // Many files at once are checked one by one, each opened and closed in turn.
 TEST(CommandLine, CheckTakesThousandsOfFiles) {
-    std::vector<std::string> arguments{"check"};
-    arguments.insert(arguments.end(), 1000, SampleApp);
-    const ChildResult run = FlashTool().Run(arguments);
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out + run.Err, "");
+    std::vector<std::string> Arguments{"check"};
+    Arguments.insert(Arguments.end(), 1000, SampleApp);
+    const ChildResult Run = FlashTool().Run(Arguments);
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out + Run.Err, "");
 }
 
 class CommandHelp : public testing::TestWithParam<std::string> {};
 
 TEST_P(CommandHelp, PrintsTheCommandsUsageAndExitsZero) {
-    const ChildResult run = FlashTool().Run({GetParam(), "--help"});
+    const ChildResult Run = FlashTool().Run({GetParam(), "--help"});
 
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_TRUE(StartsWith(run.Out, "usage: pyxalis-flash " + GetParam())) << run.Out;
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(Run.Status, 0);
+    EXPECT_TRUE(StartsWith(Run.Out, "usage: pyxalis-flash " + GetParam())) << Run.Out;
+    EXPECT_EQ(Run.Err, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, CommandHelp,
@@ -171,13 +171,13 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, CommandHelp,
 class OutputLost : public testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(OutputLost, OnAFullDiskIsAFailure) {
-    ChildOptions full;
-    full.StdoutPath = "/dev/full";
+    ChildOptions Full;
+    Full.StdoutPath = "/dev/full";
 
-    const ChildResult run = FlashTool().Run(GetParam(), full);
+    const ChildResult Run = FlashTool().Run(GetParam(), Full);
 
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "pyxalis-flash: cannot write the output: No space left on device\n");
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Err, "pyxalis-flash: cannot write the output: No space left on device\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, OutputLost,

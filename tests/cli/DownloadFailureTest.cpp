@@ -25,13 +25,13 @@ struct PanelFault {
 class PanelFailure : public testing::TestWithParam<PanelFault> {};
 
 TEST_P(PanelFailure, EndsWithItsMessageAndStatus) {
-    PanelSimProcess panel(GetParam().SimOptions);
+    PanelSimProcess Panel(GetParam().SimOptions);
 
-    const ChildResult run = FlashTool().Run(DownloadArguments(SampleApp, panel.Device()));
+    const ChildResult Run = FlashTool().Run(DownloadArguments(SampleApp, Panel.Device()));
 
-    EXPECT_EQ(run.Status, GetParam().Status) << run.Out << run.Err << panel.Log();
-    EXPECT_EQ(LastLine(run.Out), GetParam().Outcome);
-    EXPECT_EQ(run.Out.find("Download complete"), std::string::npos);
+    EXPECT_EQ(Run.Status, GetParam().Status) << Run.Out << Run.Err << Panel.Log();
+    EXPECT_EQ(LastLine(Run.Out), GetParam().Outcome);
+    EXPECT_EQ(Run.Out.find("Download complete"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,28 +58,28 @@ struct Vanish {
 class DeviceVanishes : public testing::TestWithParam<Vanish> {};
 
 TEST_P(DeviceVanishes, EndsAtOnceWithStatusOneAndTheReason) {
-    PanelSimProcess panel(GetParam().SimOptions);
-    std::optional<std::chrono::steady_clock::time_point> unplugged;
-    ChildOptions options;
-    options.OnLine = [&](const std::string& Line, pid_t) {
-        if (unplugged || Line != GetParam().At)
+    PanelSimProcess Sim(GetParam().SimOptions);
+    std::optional<std::chrono::steady_clock::time_point> Unplugged;
+    ChildOptions Options;
+    Options.OnLine = [&](const std::string& Line, pid_t) {
+        if (Unplugged || Line != GetParam().At)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().AfterMs));
-        panel.Signal(SIGKILL);
-        unplugged = std::chrono::steady_clock::now();
+        Sim.Signal(SIGKILL);
+        Unplugged = std::chrono::steady_clock::now();
     };
 
-    const ChildResult run = FlashTool().Run(DownloadArguments(SampleApp, panel.Device()), options);
+    const ChildResult Run = FlashTool().Run(DownloadArguments(SampleApp, Sim.Device()), Options);
 
-    ASSERT_TRUE(unplugged) << run.Out << run.Err;
+    ASSERT_TRUE(Unplugged) << Run.Out << Run.Err;
     // The protocol's own time-outs would take 5.5 s and more from here.
-    EXPECT_LT(std::chrono::steady_clock::now() - *unplugged, std::chrono::seconds(2));
-    EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
-    EXPECT_EQ(LastLine(run.Out), GetParam().Outcome);
-    EXPECT_NE(run.Err.find("pyxalis-flash: the device was disconnected (" + panel.Device() +
-                           " hung up)\n"),
-              std::string::npos)
-        << run.Err;
+    EXPECT_LT(std::chrono::steady_clock::now() - *Unplugged, std::chrono::seconds(2));
+    EXPECT_EQ(Run.Status, 1) << Run.Out << Run.Err;
+    EXPECT_EQ(LastLine(Run.Out), GetParam().Outcome);
+    EXPECT_NE(
+        Run.Err.find("pyxalis-flash: the device was disconnected (" + Sim.Device() + " hung up)\n"),
+        std::string::npos)
+        << Run.Err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,35 +114,35 @@ struct FileFault {
 class FileFailure : public testing::TestWithParam<FileFault> {
 protected:
     FileFailure() {
-        work.Write("bad.hex", HexFile({DataRecord(0, {1}), ":0100000001FF", EndRecord}));
-        work.Write("no-loaders/README", "");
-        work.Write("preload-only/preload.h86", ReadWholeFile(Examples + "/preload.h86"));
+        Work.Write("bad.hex", HexFile({DataRecord(0, {1}), ":0100000001FF", EndRecord}));
+        Work.Write("no-loaders/README", "");
+        Work.Write("preload-only/preload.h86", ReadWholeFile(Examples + "/preload.h86"));
     }
 
-    TempFolder work;
+    TempFolder Work;
 };
 
 TEST_P(FileFailure, ExitsThreeBeforeSendingAnything) {
-    const FileFault& fault = GetParam();
-    const std::string app = fault.App.starts_with("/") ? fault.App : work.Path(fault.App);
-    const std::string loaders = fault.Loaders.empty() ? Examples : work.Path(fault.Loaders);
-    const std::string named = work.Path(fault.Named);
-    PanelSimProcess panel({"--trace"});
+    const FileFault& Fault = GetParam();
+    const std::string App = Fault.App.starts_with("/") ? Fault.App : Work.Path(Fault.App);
+    const std::string Loaders = Fault.Loaders.empty() ? Examples : Work.Path(Fault.Loaders);
+    const std::string Named = Work.Path(Fault.Named);
+    PanelSimProcess Panel({"--trace"});
 
-    const ChildResult run = FlashTool().Run(
-        {"download", app, "--port", panel.Device(), "--loaders", loaders, "--no-reset"});
+    const ChildResult Run = FlashTool().Run(
+        {"download", App, "--port", Panel.Device(), "--loaders", Loaders, "--no-reset"});
 
-    EXPECT_EQ(run.Status, 3) << run.Out << run.Err;
-    EXPECT_EQ(LastLine(run.Out), "Can't open file " + named);
-    EXPECT_NE(run.Out.find("\nReading " + named + "\n"), std::string::npos) << run.Out;
-    EXPECT_EQ(run.Err.rfind(named + ":" + std::to_string(fault.Line) + ": ", 0), 0u) << run.Err;
-    EXPECT_EQ(run.Err.find("--loaders DIR") != std::string::npos, fault.AboutLoaders) << run.Err;
-    if (fault.AboutLoaders) {
-        EXPECT_NE(run.Err.find(loaders), std::string::npos) << run.Err;
+    EXPECT_EQ(Run.Status, 3) << Run.Out << Run.Err;
+    EXPECT_EQ(LastLine(Run.Out), "Can't open file " + Named);
+    EXPECT_NE(Run.Out.find("\nReading " + Named + "\n"), std::string::npos) << Run.Out;
+    EXPECT_EQ(Run.Err.rfind(Named + ":" + std::to_string(Fault.Line) + ": ", 0), 0u) << Run.Err;
+    EXPECT_EQ(Run.Err.find("--loaders DIR") != std::string::npos, Fault.AboutLoaders) << Run.Err;
+    if (Fault.AboutLoaders) {
+        EXPECT_NE(Run.Err.find(Loaders), std::string::npos) << Run.Err;
     }
     // The panel's session never started: it still waits for its wake-up and got no byte.
-    EXPECT_FALSE(panel.WaitExit(300));
-    EXPECT_EQ(panel.Log().find(" RX "), std::string::npos) << panel.Log();
+    EXPECT_FALSE(Panel.WaitExit(300));
+    EXPECT_EQ(Panel.Log().find(" RX "), std::string::npos) << Panel.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,25 +168,25 @@ struct Interrupt {
 class Interrupted : public testing::TestWithParam<Interrupt> {};
 
 TEST_P(Interrupted, DuringTheEraseWait) {
-    PanelSimProcess panel({"--erase-ms", "1500"});
-    ChildOptions options;
-    options.OnLine = [presses = GetParam().Presses](const std::string& Line, pid_t Child) {
+    PanelSimProcess Panel({"--erase-ms", "1500"});
+    ChildOptions Options;
+    Options.OnLine = [Presses = GetParam().Presses](const std::string& Line, pid_t Child) {
         if (Line != "Erasing flash memory")
             return;
-        for (int press = 0; press < presses; ++press) {
+        for (int Press = 0; Press < Presses; ++Press) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             kill(Child, SIGINT);
         }
     };
 
-    const ChildResult run = FlashTool().Run(DownloadArguments(SampleApp, panel.Device()), options);
+    const ChildResult Run = FlashTool().Run(DownloadArguments(SampleApp, Panel.Device()), Options);
 
-    EXPECT_EQ(run.Status, GetParam().Status) << run.Out << run.Err;
-    EXPECT_EQ(LastLine(run.Out), GetParam().LastLine);
-    EXPECT_NE(run.Err.find(GetParam().Notice), std::string::npos) << run.Err;
+    EXPECT_EQ(Run.Status, GetParam().Status) << Run.Out << Run.Err;
+    EXPECT_EQ(LastLine(Run.Out), GetParam().LastLine);
+    EXPECT_NE(Run.Err.find(GetParam().Notice), std::string::npos) << Run.Err;
     // Not one frame of the application went out.
-    ASSERT_TRUE(panel.WaitExit(5000)) << panel.Log();
-    EXPECT_NE(panel.Log().find(" 1 wake-ups, 0 frames,"), std::string::npos) << panel.Log();
+    ASSERT_TRUE(Panel.WaitExit(5000)) << Panel.Log();
+    EXPECT_NE(Panel.Log().find(" 1 wake-ups, 0 frames,"), std::string::npos) << Panel.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,52 +197,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Interrupt>& Case) { return Case.param.Name; });
 
 TEST(DownloadLink, DeviceThatDoesNotExistCannotBeOpened) {
-    const TempFolder work;
-    const std::string device = work.Path("ttyUSB9");
+    const TempFolder Work;
+    const std::string Device = Work.Path("ttyUSB9");
 
-    const ChildResult run = FlashTool().Run(DownloadArguments(SampleApp, device));
+    const ChildResult Run = FlashTool().Run(DownloadArguments(SampleApp, Device));
 
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "Unable to open Com port\n");
-    EXPECT_NE(run.Err.find("No such file or directory"), std::string::npos) << run.Err;
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, "Unable to open Com port\n");
+    EXPECT_NE(Run.Err.find("No such file or directory"), std::string::npos) << Run.Err;
 }
 
 TEST(DownloadLink, DeviceWithoutAccessPointsToTheUdevRuleAndDialout) {
-    const TempFolder work;
-    const std::string device = work.Write("ttyUSB9", "");
-    ASSERT_EQ(chmod(device.c_str(), 0), 0);
-    ASSERT_EQ(chmod(work.Root().c_str(), 0755), 0);
+    const TempFolder Work;
+    const std::string Device = Work.Write("ttyUSB9", "");
+    ASSERT_EQ(chmod(Device.c_str(), 0), 0);
+    ASSERT_EQ(chmod(Work.Root().c_str(), 0755), 0);
 
-    const ChildResult run = FlashTool().RunUnprivileged(DownloadArguments(SampleApp, device));
+    const ChildResult Run = FlashTool().RunUnprivileged(DownloadArguments(SampleApp, Device));
 
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "Unable to open Com port\n");
-    EXPECT_NE(run.Err.find("Permission denied"), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find("70-pyxalis-ftdi.rules"), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find("usermod -a -G dialout"), std::string::npos) << run.Err;
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, "Unable to open Com port\n");
+    EXPECT_NE(Run.Err.find("Permission denied"), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find("70-pyxalis-ftdi.rules"), std::string::npos) << Run.Err;
+    EXPECT_NE(Run.Err.find("usermod -a -G dialout"), std::string::npos) << Run.Err;
 }
 
 TEST(DownloadLink, TraceFileThatCannotBeWrittenStopsBeforeTheLinkIsOpened) {
-    const TempFolder work;
-    const std::string trace = work.Path("no-such-folder/trace.txt");
+    const TempFolder Work;
+    const std::string Trace = Work.Path("no-such-folder/trace.txt");
 
-    const ChildResult run =
-        FlashTool().Run(DownloadArguments(SampleApp, work.Path("ttyUSB9"), {"--trace", trace}));
+    const ChildResult Run =
+        FlashTool().Run(DownloadArguments(SampleApp, Work.Path("ttyUSB9"), {"--trace", Trace}));
 
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "Cannot write the trace file " + trace + "\n");
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, "Cannot write the trace file " + Trace + "\n");
 }
 
 TEST(DownloadLink, UsbWithoutAnAdapterFindsNone) {
-    const FlashTool flash;
-    if (flash.Run({"ports"}).Out.find("[FTDI device") != std::string::npos)
+    const FlashTool Flash;
+    if (Flash.Run({"ports"}).Out.find("[FTDI device") != std::string::npos)
         GTEST_SKIP() << "an FTDI adapter is connected";
 
-    const ChildResult run =
-        flash.Run({"download", SampleApp, "--usb", "--loaders", Examples, "--no-reset"});
+    const ChildResult Run =
+        Flash.Run({"download", SampleApp, "--usb", "--loaders", Examples, "--no-reset"});
 
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "No USB device found\n");
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, "No USB device found\n");
 }
 
 // Option values of the right form that name nothing usable: the download stops at once with the
@@ -263,15 +263,15 @@ void PrintTo(const JunkValue& Case, std::ostream* Out) {
 class JunkOptionValue : public testing::TestWithParam<JunkValue> {};
 
 TEST_P(JunkOptionValue, StopsTheDownloadWithTheReason) {
-    const TempFolder work;
-    const PseudoTerminal device;
-    const ChildResult run =
-        FlashTool().Run(DownloadArguments(SampleApp, device.SlavePath(), GetParam().Options(work)));
+    const TempFolder Work;
+    const PseudoTerminal Device;
+    const ChildResult Run =
+        FlashTool().Run(DownloadArguments(SampleApp, Device.SlavePath(), GetParam().Options(Work)));
 
-    EXPECT_EQ(run.Status, GetParam().Status) << run.Out << run.Err;
-    EXPECT_EQ(LastLine(run.Out), GetParam().Outcome(work));
-    EXPECT_NE(run.Err.find(GetParam().Reason), std::string::npos) << run.Err;
-    EXPECT_EQ(device.Receive(1, std::chrono::milliseconds(0)), "");
+    EXPECT_EQ(Run.Status, GetParam().Status) << Run.Out << Run.Err;
+    EXPECT_EQ(LastLine(Run.Out), GetParam().Outcome(Work));
+    EXPECT_NE(Run.Err.find(GetParam().Reason), std::string::npos) << Run.Err;
+    EXPECT_EQ(Device.Receive(1, std::chrono::milliseconds(0)), "");
 }
 
 std::function<std::string(const TempFolder&)> Says(const std::string& Outcome) {
@@ -330,15 +330,15 @@ struct BadOptions {
 class DownloadUsage : public testing::TestWithParam<BadOptions> {};
 
 TEST_P(DownloadUsage, ExitsTwoWithoutTouchingTheLink) {
-    const ChildResult run = FlashTool().Run(GetParam().Arguments);
+    const ChildResult Run = FlashTool().Run(GetParam().Arguments);
 
-    EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err.rfind("pyxalis-flash: " + GetParam().Problem +
+    EXPECT_EQ(Run.Status, 2);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_EQ(Run.Err.rfind("pyxalis-flash: " + GetParam().Problem +
                                 "\nusage: pyxalis-flash download FILE ",
                             0),
               0u)
-        << run.Err;
+        << Run.Err;
 }
 
 // The device named in these exists nowhere: a command line that got as far as opening it would

@@ -19,23 +19,23 @@ struct StoredLink {
 class SettingsDefaults : public testing::TestWithParam<StoredLink> {};
 
 TEST_P(SettingsDefaults, DownloadThroughTheMappedComPortAndResetThePanel) {
-    PanelSimProcess panel({"--erase-ms", "100"});
-    const FlashTool flash;
-    const std::string settings = SettingsText(GetParam().General, panel.Device());
-    flash.WriteSettings(settings);
-    std::vector<std::string> arguments{"download", SampleApp, "--loaders", Examples};
-    arguments.insert(arguments.end(), GetParam().Extra.begin(), GetParam().Extra.end());
+    PanelSimProcess Panel({"--erase-ms", "100"});
+    const FlashTool Flash;
+    const std::string Settings = SettingsText(GetParam().General, Panel.Device());
+    Flash.WriteSettings(Settings);
+    std::vector<std::string> Arguments{"download", SampleApp, "--loaders", Examples};
+    Arguments.insert(Arguments.end(), GetParam().Extra.begin(), GetParam().Extra.end());
 
-    const ChildResult run = flash.Run(arguments);
+    const ChildResult Run = Flash.Run(Arguments);
 
-    EXPECT_EQ(run.Status, 0) << run.Out << run.Err << panel.Log();
-    EXPECT_EQ(SplitLines(run.Out).front(), "Downloading on serial COM");
-    EXPECT_EQ(LastLine(run.Out), "Download complete");
+    EXPECT_EQ(Run.Status, 0) << Run.Out << Run.Err << Panel.Log();
+    EXPECT_EQ(SplitLines(Run.Out).front(), "Downloading on serial COM");
+    EXPECT_EQ(LastLine(Run.Out), "Download complete");
     // The stored "Reset" made the panel end its session by itself.
-    ASSERT_TRUE(panel.WaitExit(5000)) << panel.Log();
-    EXPECT_NE(panel.Log().find("session ended (after the reset frame)"), std::string::npos)
-        << panel.Log();
-    EXPECT_EQ(ReadWholeFile(flash.Config().Path("Corvane/Pyxalis AppLoader.conf")), settings);
+    ASSERT_TRUE(Panel.WaitExit(5000)) << Panel.Log();
+    EXPECT_NE(Panel.Log().find("session ended (after the reset frame)"), std::string::npos)
+        << Panel.Log();
+    EXPECT_EQ(ReadWholeFile(Flash.Config().Path("Corvane/Pyxalis AppLoader.conf")), Settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,19 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StoredLink>& Case) { return Case.param.Name; });
 
 TEST(SettingsDefaults, StoredRateIndexOutsideTheListFailsBeforeTheLinkIsUsed) {
-    PanelSimProcess panel({"--trace"});
-    const FlashTool flash;
-    flash.WriteSettings(
-        SettingsText("COM%20Port=7\nBaud%20Rate=9\nDetect%20USB=0\n", panel.Device()));
+    PanelSimProcess Panel({"--trace"});
+    const FlashTool Flash;
+    Flash.WriteSettings(
+        SettingsText("COM%20Port=7\nBaud%20Rate=9\nDetect%20USB=0\n", Panel.Device()));
 
-    const ChildResult run = flash.Run({"download", SampleApp, "--loaders", Examples});
+    const ChildResult Run = Flash.Run({"download", SampleApp, "--loaders", Examples});
 
-    EXPECT_EQ(run.Status, 1) << run.Out << run.Err;
-    EXPECT_EQ(run.Out, "'' is not a valid integer value\n");
-    EXPECT_NE(run.Err.find("the stored line settings cannot be used"), std::string::npos)
-        << run.Err;
-    EXPECT_FALSE(panel.WaitExit(300));
-    EXPECT_EQ(panel.Log().find(" RX "), std::string::npos) << panel.Log();
+    EXPECT_EQ(Run.Status, 1) << Run.Out << Run.Err;
+    EXPECT_EQ(Run.Out, "'' is not a valid integer value\n");
+    EXPECT_NE(Run.Err.find("the stored line settings cannot be used"), std::string::npos)
+        << Run.Err;
+    EXPECT_FALSE(Panel.WaitExit(300));
+    EXPECT_EQ(Panel.Log().find(" RX "), std::string::npos) << Panel.Log();
 }
 
 } // namespace

@@ -4,34 +4,34 @@
 #include <unistd.h>
 
 ChildResult FlashTool::Run(const std::vector<std::string>& Arguments, ChildOptions Options) const {
-    Options.Environment.emplace_back("XDG_CONFIG_HOME", config.Root());
+    Options.Environment.emplace_back("XDG_CONFIG_HOME", ConfigFolder.Root());
     return RunChild(PYXALIS_FLASH, Arguments, Options);
 }
 
 ChildResult FlashTool::RunUnprivileged(const std::vector<std::string>& Arguments) const {
     if (geteuid() != 0)
         return Run(Arguments);
-    chmod(config.Root().c_str(), 0755);
-    std::vector<std::string> command{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+    chmod(ConfigFolder.Root().c_str(), 0755);
+    std::vector<std::string> Command{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
                                      PYXALIS_FLASH};
-    command.insert(command.end(), Arguments.begin(), Arguments.end());
-    ChildOptions options;
-    options.Environment.emplace_back("XDG_CONFIG_HOME", config.Root());
-    return RunChild("/usr/bin/setpriv", command, options);
+    Command.insert(Command.end(), Arguments.begin(), Arguments.end());
+    ChildOptions Options;
+    Options.Environment.emplace_back("XDG_CONFIG_HOME", ConfigFolder.Root());
+    return RunChild("/usr/bin/setpriv", Command, Options);
 }
 
 void FlashTool::WriteSettings(const std::string& Text) const {
-    config.Write("Corvane/Pyxalis AppLoader.conf", Text);
+    ConfigFolder.Write("Corvane/Pyxalis AppLoader.conf", Text);
 }
 
 std::vector<std::string> DownloadArguments(const std::string& App, const std::string& Device,
                                            const std::vector<std::string>& Extra) {
-    std::vector<std::string> arguments{"download", App, "--port", Device, "--loaders", Examples};
-    arguments.insert(arguments.end(), Extra.begin(), Extra.end());
-    return arguments;
+    std::vector<std::string> Arguments{"download", App, "--port", Device, "--loaders", Examples};
+    Arguments.insert(Arguments.end(), Extra.begin(), Extra.end());
+    return Arguments;
 }
 
 std::string LastLine(const std::string& Text) {
-    const std::vector<std::string> lines = SplitLines(Text);
-    return lines.empty() ? std::string() : lines.back();
+    const std::vector<std::string> Lines = SplitLines(Text);
+    return Lines.empty() ? std::string() : Lines.back();
 }

@@ -22,10 +22,10 @@ public:
     // Writes the settings file the tool reads, in the form QSettings keeps it.
     void WriteSettings(const std::string& Text) const;
 
-    const TempFolder& Config() const { return config; }
+    const TempFolder& Config() const { return ConfigFolder; }
 
 private:
-    TempFolder config;
+    TempFolder ConfigFolder;
 };
 
 // The arguments of a download of App to Device with the example loaders, then Extra.

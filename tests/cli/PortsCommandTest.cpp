@@ -7,58 +7,58 @@
 namespace {
 
 TEST(PortsCommand, ListsTheComPortsMappedInTheSettings) {
-    const PseudoTerminal device;
-    const FlashTool flash;
-    const std::string missing = flash.Config().Path("ttyUSB7");
-    flash.WriteSettings("[Ports]\nCOM7=" + device.SlavePath() + "\nCOM12=" + missing +
+    const PseudoTerminal Device;
+    const FlashTool Flash;
+    const std::string Missing = Flash.Config().Path("ttyUSB7");
+    Flash.WriteSettings("[Ports]\nCOM7=" + Device.SlavePath() + "\nCOM12=" + Missing +
                         "\nCOM0=/dev/null\nPORT3=/dev/null\n");
 
-    const ChildResult run = flash.Run({"ports"});
+    const ChildResult Run = Flash.Run({"ports"});
 
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Err, "");
-    const std::size_t comPorts = run.Out.find("COM ports:\n");
-    ASSERT_NE(comPorts, std::string::npos) << run.Out;
-    const std::string mapping = run.Out.substr(comPorts);
-    EXPECT_NE(mapping.find("\n  COM7   " + device.SlavePath() + "  (settings)\n"),
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Err, "");
+    const std::size_t ComPorts = Run.Out.find("COM ports:\n");
+    ASSERT_NE(ComPorts, std::string::npos) << Run.Out;
+    const std::string Mapping = Run.Out.substr(ComPorts);
+    EXPECT_NE(Mapping.find("\n  COM7   " + Device.SlavePath() + "  (settings)\n"),
               std::string::npos)
-        << mapping;
-    EXPECT_NE(mapping.find("\n  COM12  " + missing + "  (settings)  (missing)\n"),
+        << Mapping;
+    EXPECT_NE(Mapping.find("\n  COM12  " + Missing + "  (settings)  (missing)\n"),
               std::string::npos)
-        << mapping;
+        << Mapping;
     // Keys that name no COM port are not ports.
-    EXPECT_EQ(mapping.find("/dev/null"), std::string::npos) << mapping;
+    EXPECT_EQ(Mapping.find("/dev/null"), std::string::npos) << Mapping;
 }
 
 // A device this user may not open is marked, and the tool says what gives access.
 TEST(PortsCommand, MarksADeviceWithoutAccessAndPointsToTheUdevRule) {
-    const FlashTool flash;
-    const TempFolder devices;
-    const std::string device = devices.Write("ttyUSB3", "");
-    ASSERT_EQ(chmod(device.c_str(), 0), 0);
-    ASSERT_EQ(chmod(devices.Root().c_str(), 0755), 0);
-    flash.WriteSettings("[Ports]\nCOM3=" + device + "\n");
+    const FlashTool Flash;
+    const TempFolder Devices;
+    const std::string Device = Devices.Write("ttyUSB3", "");
+    ASSERT_EQ(chmod(Device.c_str(), 0), 0);
+    ASSERT_EQ(chmod(Devices.Root().c_str(), 0755), 0);
+    Flash.WriteSettings("[Ports]\nCOM3=" + Device + "\n");
 
-    const ChildResult run = flash.RunUnprivileged({"ports"});
+    const ChildResult Run = Flash.RunUnprivileged({"ports"});
 
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(run.Out.find("\n  COM3   " + device + "  (settings)  (no access)\n"),
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_NE(Run.Out.find("\n  COM3   " + Device + "  (settings)  (no access)\n"),
               std::string::npos)
-        << run.Out;
-    EXPECT_NE(run.Out.find("70-pyxalis-ftdi.rules"), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("usermod -a -G dialout"), std::string::npos) << run.Out;
+        << Run.Out;
+    EXPECT_NE(Run.Out.find("70-pyxalis-ftdi.rules"), std::string::npos) << Run.Out;
+    EXPECT_NE(Run.Out.find("usermod -a -G dialout"), std::string::npos) << Run.Out;
 }
 
 TEST(PortsCommand, SaysNothingAboutAccessWhenEveryDeviceOpens) {
-    const PseudoTerminal device;
-    const FlashTool flash;
-    flash.WriteSettings("[Ports]\nCOM4=" + device.SlavePath() + "\n");
+    const PseudoTerminal Device;
+    const FlashTool Flash;
+    Flash.WriteSettings("[Ports]\nCOM4=" + Device.SlavePath() + "\n");
 
-    const ChildResult run = flash.Run({"ports"});
+    const ChildResult Run = Flash.Run({"ports"});
 
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(run.Out.find("no access"), std::string::npos) << run.Out;
-    EXPECT_EQ(run.Out.find("No access"), std::string::npos) << run.Out;
+    EXPECT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Run.Out.find("no access"), std::string::npos) << Run.Out;
+    EXPECT_EQ(Run.Out.find("No access"), std::string::npos) << Run.Out;
 }
 
 } // namespace

@@ -27,24 +27,24 @@ class TraceOfAnswers : public ::testing::TestWithParam<TraceCase> {};
 
 // A one-block application: write, verify and reset frame.
 TEST_P(TraceOfAnswers, MarksAnswersThatBelongToAnEarlierExchange) {
-    const TraceCase& c = GetParam();
-    FlashTool flash;
-    TempFolder work;
-    const std::string app =
-        work.Write("app.hex", HexFile({DataRecord(0x1000, {1, 2, 3, 4}), EndRecord}));
-    const std::string tracePath = work.Path("trace.txt");
-    PanelSimProcess panel(c.Panel);
+    const TraceCase& C = GetParam();
+    FlashTool Flash;
+    TempFolder Work;
+    const std::string App =
+        Work.Write("app.hex", HexFile({DataRecord(0x1000, {1, 2, 3, 4}), EndRecord}));
+    const std::string TracePath = Work.Path("trace.txt");
+    PanelSimProcess Panel(C.Panel);
 
-    const ChildResult run = flash.Run(DownloadArguments(
-        app, panel.Device(), {"--baud", c.Baud, "--reset", "--trace", tracePath}));
+    const ChildResult Run = Flash.Run(DownloadArguments(
+        App, Panel.Device(), {"--baud", C.Baud, "--reset", "--trace", TracePath}));
 
     // Answers that lag cost retries, not the download.
-    ASSERT_EQ(run.Status, 0) << run.Out << run.Err << panel.Log();
-    const std::string trace = ReadWholeFile(tracePath);
-    for (const std::string& text : c.Present)
-        EXPECT_NE(trace.find(text), std::string::npos) << text << "\n" << trace;
-    for (const std::string& text : c.Absent)
-        EXPECT_EQ(trace.find(text), std::string::npos) << text << "\n" << trace;
+    ASSERT_EQ(Run.Status, 0) << Run.Out << Run.Err << Panel.Log();
+    const std::string Trace = ReadWholeFile(TracePath);
+    for (const std::string& Text : C.Present)
+        EXPECT_NE(Trace.find(Text), std::string::npos) << Text << "\n" << Trace;
+    for (const std::string& Text : C.Absent)
+        EXPECT_EQ(Trace.find(Text), std::string::npos) << Text << "\n" << Trace;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -19,8 +19,8 @@ namespace {
 const std::string Examples = PYXALIS_EXAMPLES;
 const std::string SampleApp = Examples + "/sample-app.hex";
 
-DownloadSettings Settings(bool reset, bool detectUsb = false) {
-    return {[detectUsb] { return detectUsb; }, [reset] { return reset; }};
+DownloadSettings Settings(bool Reset, bool DetectUsb = false) {
+    return {[DetectUsb] { return DetectUsb; }, [Reset] { return Reset; }};
 }
 
 // What every download run needs: a folder for the application, a panel at the other end of a
@@ -30,74 +30,74 @@ class DownloadRun : public ::testing::Test {
 protected:
     // Writes an application of Blocks blocks of distinct contents from 0x20000; returns its path.
     std::string WriteApplication(int Blocks) const {
-        std::vector<std::string> lines{UpperAddressRecord(0x0002)};
-        for (int b = 0; b < Blocks; ++b) {
-            for (int offset = 0; offset < 256; offset += 16) {
-                std::vector<std::uint8_t> data;
-                for (int i = 0; i < 16; ++i)
-                    data.push_back(static_cast<std::uint8_t>(b * 31 + offset + i));
-                lines.push_back(DataRecord(static_cast<unsigned>(b * 256 + offset), data));
+        std::vector<std::string> Lines{UpperAddressRecord(0x0002)};
+        for (int B = 0; B < Blocks; ++B) {
+            for (int Offset = 0; Offset < 256; Offset += 16) {
+                std::vector<std::uint8_t> Data;
+                for (int I = 0; I < 16; ++I)
+                    Data.push_back(static_cast<std::uint8_t>(B * 31 + Offset + I));
+                Lines.push_back(DataRecord(static_cast<unsigned>(B * 256 + Offset), Data));
             }
         }
-        lines.push_back(EndRecord);
-        return folder.Write("app.hex", HexFile(lines));
+        Lines.push_back(EndRecord);
+        return Folder.Write("app.hex", HexFile(Lines));
     }
 
     // Starts the panel simulator with Options and opens the link to it.
     PanelSimProcess& StartSimulator(const std::vector<std::string>& Options) {
-        simulator.emplace(Options);
-        OpenLink(simulator->Device());
-        return *simulator;
+        Simulator.emplace(Options);
+        OpenLink(Simulator->Device());
+        return *Simulator;
     }
 
     // Starts a scripted panel and opens the link to it.
     ScriptedPanel& StartScriptedPanel() {
-        scripted.emplace();
-        OpenLink(scripted->DevicePath());
-        return *scripted;
+        Scripted.emplace();
+        OpenLink(Scripted->DevicePath());
+        return *Scripted;
     }
 
-    TempFolder folder;
-    std::optional<PanelSimProcess> simulator;
-    std::optional<ScriptedPanel> scripted;
-    std::unique_ptr<CSerial> link;
-    RecordingView view;
+    TempFolder Folder;
+    std::optional<PanelSimProcess> Simulator;
+    std::optional<ScriptedPanel> Scripted;
+    std::unique_ptr<CSerial> Link;
+    RecordingView View;
 
 private:
     void OpenLink(const std::string& Device) {
-        link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
-        link->SetComDevice(QString::fromStdString(Device));
-        link->Open();
+        Link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
+        Link->SetComDevice(QString::fromStdString(Device));
+        Link->Open();
     }
 };
 
 TEST_F(DownloadRun, CompleteDownloadLeavesTheImageInFlash) {
-    PanelSimProcess& panel = StartSimulator({"--erase-ms", "300"});
+    PanelSimProcess& Panel = StartSimulator({"--erase-ms", "300"});
 
-    const DownloadOutcome outcome = RunDownload(SampleApp, Examples, *link, Settings(true), view);
+    const DownloadOutcome Outcome = RunDownload(SampleApp, Examples, *Link, Settings(true), View);
 
-    EXPECT_TRUE(outcome.Complete) << outcome.Message.c_str() << panel.Log();
-    EXPECT_EQ(outcome.Code, 0);
-    EXPECT_EQ(view.Outcome, "Download complete");
-    EXPECT_EQ(view.LinkKind, "Downloading on serial COM");
-    EXPECT_EQ(view.Failures, 0);
-    EXPECT_EQ(view.opened, 1);
-    EXPECT_EQ(view.closed, 1);
+    EXPECT_TRUE(Outcome.Complete) << Outcome.Message.c_str() << Panel.Log();
+    EXPECT_EQ(Outcome.Code, 0);
+    EXPECT_EQ(View.Outcome, "Download complete");
+    EXPECT_EQ(View.LinkKind, "Downloading on serial COM");
+    EXPECT_EQ(View.Failures, 0);
+    EXPECT_EQ(View.Opened, 1);
+    EXPECT_EQ(View.Closed, 1);
     // The reset frame ends the simulator's session.
-    EXPECT_TRUE(panel.WaitExit(5000));
-    EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(SampleApp));
+    EXPECT_TRUE(Panel.WaitExit(5000));
+    EXPECT_EQ(BlocksOf(Panel.FinishAndFlash()), BlocksOf(SampleApp));
 }
 
 TEST_F(DownloadRun, ReportsEveryStepInOrder) {
-    const std::string app = WriteApplication(2);
+    const std::string App = WriteApplication(2);
     StartSimulator({"--erase-ms", "100"});
 
-    EXPECT_TRUE(RunDownload(app, Examples + "/", *link, Settings(false), view).Complete);
+    EXPECT_TRUE(RunDownload(App, Examples + "/", *Link, Settings(false), View).Complete);
 
-    const std::vector<std::pair<std::string, int>> expected{
+    const std::vector<std::pair<std::string, int>> Expected{
         {"Reading " + Examples + "/preload.h86", 0},
         {"Reading " + Examples + "/appload.h86", 0},
-        {"Reading " + app, 0},
+        {"Reading " + App, 0},
         {"Transmitting preloader", 0},
         {"Transmitting application loader", 2},
         {"Erasing flash memory", 5},
@@ -105,50 +105,50 @@ TEST_F(DownloadRun, ReportsEveryStepInOrder) {
         {"Transmitting application 50", 55},
         {"Verifying application", 96},
         {"Verifying application", 98}};
-    EXPECT_EQ(view.Reports, expected);
+    EXPECT_EQ(View.Reports, Expected);
     using enum DownloadStep;
-    const std::vector<DownloadStep> steps{ReadingFile,   ReadingFile, ReadingFile, SendingPreloader,
+    const std::vector<DownloadStep> Steps{ReadingFile,   ReadingFile, ReadingFile, SendingPreloader,
                                           SendingLoader, Erasing,     Writing,     Writing,
                                           Verifying,     Verifying};
-    EXPECT_EQ(view.Steps, steps);
+    EXPECT_EQ(View.Steps, Steps);
 }
 
 TEST_F(DownloadRun, WaitsForTheEraseAndGoesOnWhenThePanelIsReady) {
-    const std::string app = WriteApplication(1);
+    const std::string App = WriteApplication(1);
     StartSimulator({"--erase-ms", "1500"});
-    QElapsedTimer sinceErase;
+    QElapsedTimer SinceErase;
     struct TimingView : RecordingView {
-        QElapsedTimer* timer;
-        qint64 waited = -1;
+        QElapsedTimer* Timer;
+        qint64 Waited = -1;
         void ShowProgress(DownloadStep Step, const std::string& Text, int Position) override {
             if (Text == "Erasing flash memory")
-                timer->start();
+                Timer->start();
             if (Text == "Transmitting application 0")
-                waited = timer->elapsed();
+                Waited = Timer->elapsed();
             RecordingView::ShowProgress(Step, Text, Position);
         }
-    } timing;
-    timing.timer = &sinceErase;
+    } Timing;
+    Timing.Timer = &SinceErase;
 
-    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(false), timing).Complete);
+    EXPECT_TRUE(RunDownload(App, Examples, *Link, Settings(false), Timing).Complete);
     // The erase takes 1500 ms; the panel's ready bytes end the wait well before the 2000 ms
     // read and the 400 ms silence would.
-    EXPECT_GE(timing.waited, 1400);
-    EXPECT_LT(timing.waited, 2300);
+    EXPECT_GE(Timing.Waited, 1400);
+    EXPECT_LT(Timing.Waited, 2300);
 }
 
 TEST_F(DownloadRun, PanelThatDoesNotWakeFailsBeforeSendingThePreloader) {
-    const std::string app = WriteApplication(1);
+    const std::string App = WriteApplication(1);
     StartSimulator({"--no-wake"});
 
-    const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
+    const DownloadOutcome Outcome = RunDownload(App, Examples, *Link, Settings(true), View);
 
-    EXPECT_FALSE(outcome.Complete);
-    EXPECT_EQ(outcome.Code, 6);
-    EXPECT_EQ(outcome.Stage, DownloadStage::Preloader);
-    EXPECT_EQ(view.Outcome, "No response, reset panel and try again");
-    EXPECT_EQ(view.Failures, 1);
-    EXPECT_EQ(view.closed, 1);
+    EXPECT_FALSE(Outcome.Complete);
+    EXPECT_EQ(Outcome.Code, 6);
+    EXPECT_EQ(Outcome.Stage, DownloadStage::Preloader);
+    EXPECT_EQ(View.Outcome, "No response, reset panel and try again");
+    EXPECT_EQ(View.Failures, 1);
+    EXPECT_EQ(View.Closed, 1);
 }
 
 struct RefusalCase {
@@ -161,18 +161,18 @@ struct RefusalCase {
 class DownloadRefusal : public DownloadRun, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(DownloadRefusal, EndsWithTheMessageOfTheCode) {
-    const std::string app = WriteApplication(2);
-    std::vector<std::string> options{"--erase-ms", "100"};
-    options.insert(options.end(), GetParam().Fault.begin(), GetParam().Fault.end());
-    StartSimulator(options);
+    const std::string App = WriteApplication(2);
+    std::vector<std::string> Options{"--erase-ms", "100"};
+    Options.insert(Options.end(), GetParam().Fault.begin(), GetParam().Fault.end());
+    StartSimulator(Options);
 
-    const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
+    const DownloadOutcome Outcome = RunDownload(App, Examples, *Link, Settings(true), View);
 
-    EXPECT_FALSE(outcome.Complete);
-    EXPECT_EQ(outcome.Code, GetParam().Code);
-    EXPECT_EQ(outcome.Stage, DownloadStage::Application);
-    EXPECT_EQ(view.Outcome, GetParam().Message);
-    EXPECT_EQ(view.Failures, 1);
+    EXPECT_FALSE(Outcome.Complete);
+    EXPECT_EQ(Outcome.Code, GetParam().Code);
+    EXPECT_EQ(Outcome.Stage, DownloadStage::Application);
+    EXPECT_EQ(View.Outcome, GetParam().Message);
+    EXPECT_EQ(View.Failures, 1);
 }
 
 // Frames of a two-block image: 1 and 2 write, 3 and 4 verify, 5 reset.
@@ -208,53 +208,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(DownloadRun, RecoversFromTransientRefusals) {
-    const std::string app = WriteApplication(2);
-    PanelSimProcess& panel =
+    const std::string App = WriteApplication(2);
+    PanelSimProcess& Panel =
         StartSimulator({"--erase-ms", "100", "--nak", "1@1x2", "--silent", "3x1", "--verbose"});
 
-    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(true), view).Complete)
-        << view.Outcome << "\n"
-        << panel.Log();
-    EXPECT_TRUE(panel.WaitExit(5000));
-    EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
+    EXPECT_TRUE(RunDownload(App, Examples, *Link, Settings(true), View).Complete)
+        << View.Outcome << "\n"
+        << Panel.Log();
+    EXPECT_TRUE(Panel.WaitExit(5000));
+    EXPECT_EQ(BlocksOf(Panel.FinishAndFlash()), BlocksOf(App));
 }
 
 TEST_F(DownloadRun, WithoutResetThePanelIsNotRestarted) {
-    const std::string app = WriteApplication(1);
-    PanelSimProcess& panel = StartSimulator({"--erase-ms", "100"});
-    const auto before = CurrentSequence();
+    const std::string App = WriteApplication(1);
+    PanelSimProcess& Panel = StartSimulator({"--erase-ms", "100"});
+    const auto Before = CurrentSequence();
 
-    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(false), view).Complete);
+    EXPECT_TRUE(RunDownload(App, Examples, *Link, Settings(false), View).Complete);
     // Two frames: the sequence is back where it was, and no reset ended the session.
-    EXPECT_EQ(CurrentSequence().StartByte, before.StartByte);
-    EXPECT_FALSE(panel.WaitExit(300));
-    link->Close();
-    EXPECT_TRUE(panel.WaitExit(5000));
-    EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
+    EXPECT_EQ(CurrentSequence().StartByte, Before.StartByte);
+    EXPECT_FALSE(Panel.WaitExit(300));
+    Link->Close();
+    EXPECT_TRUE(Panel.WaitExit(5000));
+    EXPECT_EQ(BlocksOf(Panel.FinishAndFlash()), BlocksOf(App));
 }
 
 TEST_F(DownloadRun, SequenceStateCarriesOverToTheNextDownload) {
-    const std::string app = WriteApplication(1);
+    const std::string App = WriteApplication(1);
     StartSimulator({"--erase-ms", "100", "--loop"});
     ASSERT_EQ(CurrentSequence().StartByte, 0x02) << "needs the initial sequence state";
 
-    RecordingView first;
-    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(true), first).Complete);
+    RecordingView First;
+    EXPECT_TRUE(RunDownload(App, Examples, *Link, Settings(true), First).Complete);
     // Write, verify and reset: three frames leave the sequence switched.
     EXPECT_EQ(CurrentSequence().StartByte, 0x0E);
     EXPECT_EQ(CurrentSequence().AckByte, 0x18);
 
-    RecordingView second;
-    EXPECT_TRUE(RunDownload(app, Examples, *link, Settings(true), second).Complete)
-        << second.Outcome;
+    RecordingView Second;
+    EXPECT_TRUE(RunDownload(App, Examples, *Link, Settings(true), Second).Complete)
+        << Second.Outcome;
     EXPECT_EQ(CurrentSequence().StartByte, 0x02);
 }
 
 TEST_F(DownloadRun, LinkKindFollowsDetectionSettingAndDevice) {
     StartScriptedPanel();
     // Detection on, but the open device is the serial port.
-    RunDownload("/nonexistent/app.hex", Examples, *link, Settings(false, true), view);
-    EXPECT_EQ(view.LinkKind, "Downloading on serial COM");
+    RunDownload("/nonexistent/app.hex", Examples, *Link, Settings(false, true), View);
+    EXPECT_EQ(View.LinkKind, "Downloading on serial COM");
 }
 
 struct FileErrorCase {
@@ -268,24 +268,24 @@ class DownloadFileError : public DownloadRun,
                           public ::testing::WithParamInterface<FileErrorCase> {};
 
 TEST_P(DownloadFileError, FailsBeforeSendingAnything) {
-    const FileErrorCase& c = GetParam();
-    const TempFolder empty;
-    const std::string loaders = c.LoadersPresent ? Examples : empty.Root();
-    ScriptedPanel& panel = StartScriptedPanel();
-    panel.WakeAnswer = {0x00};
+    const FileErrorCase& C = GetParam();
+    const TempFolder Empty;
+    const std::string Loaders = C.LoadersPresent ? Examples : Empty.Root();
+    ScriptedPanel& Panel = StartScriptedPanel();
+    Panel.WakeAnswer = {0x00};
 
-    const DownloadOutcome outcome =
-        RunDownload(c.Application, loaders, *link, Settings(true), view);
+    const DownloadOutcome Outcome =
+        RunDownload(C.Application, Loaders, *Link, Settings(true), View);
 
-    EXPECT_EQ(outcome.Code, 11);
-    const std::string named =
-        c.LoadersPresent ? std::string(c.Application) : loaders + "/" + c.Missing;
-    EXPECT_EQ(view.Outcome, "Can't open file " + named);
-    EXPECT_EQ(view.Failures, 1);
-    EXPECT_EQ(view.closed, 1);
-    link->Close();
-    panel.Drain();
-    EXPECT_TRUE(panel.Received.empty());
+    EXPECT_EQ(Outcome.Code, 11);
+    const std::string Named =
+        C.LoadersPresent ? std::string(C.Application) : Loaders + "/" + C.Missing;
+    EXPECT_EQ(View.Outcome, "Can't open file " + Named);
+    EXPECT_EQ(View.Failures, 1);
+    EXPECT_EQ(View.Closed, 1);
+    Link->Close();
+    Panel.Drain();
+    EXPECT_TRUE(Panel.Received.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -306,21 +306,21 @@ struct CancelCase {
 class DownloadCancel : public DownloadRun, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(DownloadCancel, StopsAtTheNextReport) {
-    const std::string app = WriteApplication(1);
-    ScriptedPanel& panel = StartScriptedPanel();
-    panel.ParseFrames = false;
-    panel.WakeAnswer = {0x00};
-    view.CancelAt = GetParam().CancelAt;
+    const std::string App = WriteApplication(1);
+    ScriptedPanel& Panel = StartScriptedPanel();
+    Panel.ParseFrames = false;
+    Panel.WakeAnswer = {0x00};
+    View.CancelAt = GetParam().CancelAt;
 
-    const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
+    const DownloadOutcome Outcome = RunDownload(App, Examples, *Link, Settings(true), View);
 
-    EXPECT_FALSE(outcome.Complete);
-    EXPECT_EQ(outcome.Code, 0);
-    EXPECT_EQ(view.Outcome, "Download aborted by user!");
-    EXPECT_EQ(view.Failures, 1);
-    link->Close();
-    panel.Drain();
-    EXPECT_EQ(panel.Received.size(), GetParam().BytesSent);
+    EXPECT_FALSE(Outcome.Complete);
+    EXPECT_EQ(Outcome.Code, 0);
+    EXPECT_EQ(View.Outcome, "Download aborted by user!");
+    EXPECT_EQ(View.Failures, 1);
+    Link->Close();
+    Panel.Drain();
+    EXPECT_EQ(Panel.Received.size(), GetParam().BytesSent);
 }
 
 // Wake byte, 32 preloader bytes, 1536 loader bytes.
@@ -334,19 +334,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(DownloadRun, CancelAtVerificationLeavesWrittenBlocksUnverified) {
-    const std::string app = WriteApplication(2);
-    PanelSimProcess& panel = StartSimulator({"--erase-ms", "100"});
-    view.CancelAt = "Verifying application";
+    const std::string App = WriteApplication(2);
+    PanelSimProcess& Panel = StartSimulator({"--erase-ms", "100"});
+    View.CancelAt = "Verifying application";
 
-    const DownloadOutcome outcome = RunDownload(app, Examples, *link, Settings(true), view);
+    const DownloadOutcome Outcome = RunDownload(App, Examples, *Link, Settings(true), View);
 
-    EXPECT_EQ(view.Outcome, "Download aborted by user!");
-    EXPECT_EQ(outcome.Stage, DownloadStage::Application);
-    EXPECT_EQ(view.Reports.back().first, "Verifying application");
+    EXPECT_EQ(View.Outcome, "Download aborted by user!");
+    EXPECT_EQ(Outcome.Stage, DownloadStage::Application);
+    EXPECT_EQ(View.Reports.back().first, "Verifying application");
     // Both blocks were written before the cancel took effect; nothing was verified or reset,
     // so the simulator's session is still open.
-    EXPECT_FALSE(panel.WaitExit(300));
-    EXPECT_EQ(BlocksOf(panel.FinishAndFlash()), BlocksOf(app));
+    EXPECT_FALSE(Panel.WaitExit(300));
+    EXPECT_EQ(BlocksOf(Panel.FinishAndFlash()), BlocksOf(App));
 }
 
 } // namespace

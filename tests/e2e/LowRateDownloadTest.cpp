@@ -23,33 +23,33 @@ constexpr int Blocks = 4;
 
 // An application of Blocks blocks of distinct contents.
 std::string WriteApplication(const TempFolder& Folder) {
-    std::vector<std::string> lines{UpperAddressRecord(0x0003)};
-    for (int b = 0; b < Blocks; ++b) {
-        for (int offset = 0; offset < 256; offset += 16) {
-            std::vector<std::uint8_t> data;
-            for (int i = 0; i < 16; ++i)
-                data.push_back(static_cast<std::uint8_t>((offset + i) * 7 + b * 13));
-            lines.push_back(DataRecord(static_cast<unsigned>(b * 256 + offset), data));
+    std::vector<std::string> Lines{UpperAddressRecord(0x0003)};
+    for (int B = 0; B < Blocks; ++B) {
+        for (int Offset = 0; Offset < 256; Offset += 16) {
+            std::vector<std::uint8_t> Data;
+            for (int I = 0; I < 16; ++I)
+                Data.push_back(static_cast<std::uint8_t>((Offset + I) * 7 + B * 13));
+            Lines.push_back(DataRecord(static_cast<unsigned>(B * 256 + Offset), Data));
         }
     }
-    lines.push_back(EndRecord);
-    return Folder.Write("app.hex", HexFile(lines));
+    Lines.push_back(EndRecord);
+    return Folder.Write("app.hex", HexFile(Lines));
 }
 
 // The frames in the bytes a download sent after the boot stages, each as start byte and
 // payload.
 std::vector<std::vector<std::uint8_t>> FramesIn(const std::vector<std::uint8_t>& Sent) {
-    std::vector<std::vector<std::uint8_t>> frames;
-    std::size_t at = BootBytes;
-    while (at + 2 < Sent.size()) {
-        const int length = CommandPayloadLength(Sent[at + 1]);
-        if (length < 0 || at + static_cast<std::size_t>(length) + 2 > Sent.size())
+    std::vector<std::vector<std::uint8_t>> Frames;
+    std::size_t At = BootBytes;
+    while (At + 2 < Sent.size()) {
+        const int Length = CommandPayloadLength(Sent[At + 1]);
+        if (Length < 0 || At + static_cast<std::size_t>(Length) + 2 > Sent.size())
             break;
-        frames.emplace_back(Sent.begin() + static_cast<std::ptrdiff_t>(at),
-                            Sent.begin() + static_cast<std::ptrdiff_t>(at) + length + 1);
-        at += static_cast<std::size_t>(length) + 2;
+        Frames.emplace_back(Sent.begin() + static_cast<std::ptrdiff_t>(At),
+                            Sent.begin() + static_cast<std::ptrdiff_t>(At) + Length + 1);
+        At += static_cast<std::size_t>(Length) + 2;
     }
-    return frames;
+    return Frames;
 }
 
 struct LowRateCase {
@@ -68,42 +68,42 @@ class LowRateDownload : public ::testing::TestWithParam<LowRateCase> {};
 // is ready only after both, and a panel that drops what comes during the erase loses any frame
 // sent before its ready bytes; a panel that keeps it answers it late.
 TEST_P(LowRateDownload, FirstFrameLeavesAfterTheReadyBytesAndNoFrameIsSentTwice) {
-    const LowRateCase& c = GetParam();
-    const TempFolder folder;
-    const std::string app = WriteApplication(folder);
-    PanelSimProcess panel({"--baud", std::to_string(c.Baud), "--erase-ms", "1500",
-                           "--while-erasing", c.WhileErasing});
-    CSerial link(1, c.Baud, c.Baud, 50, 500, false);
-    link.SetComDevice(QString::fromStdString(panel.Device()));
-    std::vector<std::uint8_t> sent;
-    std::vector<std::uint8_t> receivedBeforeFirstFrame;
-    link.SetTap([&](bool Sent, const std::uint8_t* Data, int Count, auto) {
+    const LowRateCase& C = GetParam();
+    const TempFolder Folder;
+    const std::string App = WriteApplication(Folder);
+    PanelSimProcess Panel({"--baud", std::to_string(C.Baud), "--erase-ms", "1500",
+                           "--while-erasing", C.WhileErasing});
+    CSerial Link(1, C.Baud, C.Baud, 50, 500, false);
+    Link.SetComDevice(QString::fromStdString(Panel.Device()));
+    std::vector<std::uint8_t> SentBytes;
+    std::vector<std::uint8_t> ReceivedBeforeFirstFrame;
+    Link.SetTap([&](bool Sent, const std::uint8_t* Data, int Count, auto) {
         if (Sent)
-            sent.insert(sent.end(), Data, Data + Count);
-        else if (sent.size() <= BootBytes)
-            receivedBeforeFirstFrame.insert(receivedBeforeFirstFrame.end(), Data, Data + Count);
+            SentBytes.insert(SentBytes.end(), Data, Data + Count);
+        else if (SentBytes.size() <= BootBytes)
+            ReceivedBeforeFirstFrame.insert(ReceivedBeforeFirstFrame.end(), Data, Data + Count);
     });
-    link.Open();
-    RecordingView view;
+    Link.Open();
+    RecordingView View;
 
-    const DownloadOutcome outcome =
-        RunDownload(app, Examples, link, {[] { return false; }, [] { return true; }}, view);
+    const DownloadOutcome Outcome =
+        RunDownload(App, Examples, Link, {[] { return false; }, [] { return true; }}, View);
 
-    EXPECT_TRUE(outcome.Complete) << outcome.Message << "\n" << panel.Log();
+    EXPECT_TRUE(Outcome.Complete) << Outcome.Message << "\n" << Panel.Log();
     // The wake-up's answer, then the erase's end and the ready byte, and only then a frame.
-    EXPECT_EQ(receivedBeforeFirstFrame, (std::vector<std::uint8_t>{0x00, 0x45, 0x06}));
+    EXPECT_EQ(ReceivedBeforeFirstFrame, (std::vector<std::uint8_t>{0x00, 0x45, 0x06}));
     // Each block written and verified once, then the reset: no attempt repeated.
-    const auto frames = FramesIn(sent);
-    EXPECT_EQ(frames.size(), std::size_t{2 * Blocks + 1});
-    int repeated = 0;
-    for (std::size_t i = 1; i < frames.size(); ++i)
-        repeated += frames[i] == frames[i - 1] ? 1 : 0;
-    EXPECT_EQ(repeated, 0) << "attempts that repeat the frame before them";
+    const auto Frames = FramesIn(SentBytes);
+    EXPECT_EQ(Frames.size(), std::size_t{2 * Blocks + 1});
+    int Repeated = 0;
+    for (std::size_t I = 1; I < Frames.size(); ++I)
+        Repeated += Frames[I] == Frames[I - 1] ? 1 : 0;
+    EXPECT_EQ(Repeated, 0) << "attempts that repeat the frame before them";
 
-    ASSERT_TRUE(panel.WaitExit(5000));
-    const std::string log = panel.Log();
-    EXPECT_NE(log.find(" 0 retransmissions, 0 refused, "), std::string::npos) << log;
-    EXPECT_NE(log.find(", 0 bytes arrived while erasing"), std::string::npos) << log;
+    ASSERT_TRUE(Panel.WaitExit(5000));
+    const std::string Log = Panel.Log();
+    EXPECT_NE(Log.find(" 0 retransmissions, 0 refused, "), std::string::npos) << Log;
+    EXPECT_NE(Log.find(", 0 bytes arrived while erasing"), std::string::npos) << Log;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,19 +9,19 @@
 // CancelAt.
 class RecordingView : public DownloadView {
 public:
-    void Open() override { ++opened; }
-    void Close() override { ++closed; }
+    void Open() override { ++Opened; }
+    void Close() override { ++Closed; }
     void ShowLinkKind(const std::string& Text) override { LinkKind = Text; }
     void ShowProgress(DownloadStep Step, const std::string& Text, int Position) override {
         Reports.emplace_back(Text, Position);
         Steps.push_back(Step);
         if (!CancelAt.empty() && Text.rfind(CancelAt, 0) == 0)
-            cancelPending = true;
+            CancelPending = true;
     }
     bool TakeCancelRequest() override {
-        const bool pending = cancelPending;
-        cancelPending = false;
-        return pending;
+        const bool Pending = CancelPending;
+        CancelPending = false;
+        return Pending;
     }
     void ShowOutcome(const std::string& Message) override { Outcome = Message; }
     void AnnounceFailure() override { ++Failures; }
@@ -32,9 +32,9 @@ public:
     std::vector<std::pair<std::string, int>> Reports;
     std::vector<DownloadStep> Steps; // one for each report
     int Failures = 0;
-    int opened = 0;
-    int closed = 0;
+    int Opened = 0;
+    int Closed = 0;
 
 private:
-    bool cancelPending = false;
+    bool CancelPending = false;
 };

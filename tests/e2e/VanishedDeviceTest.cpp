@@ -37,72 +37,72 @@ void PrintTo(const VanishCase& Case, std::ostream* Out) {
 // engine waits; remembers when.
 class UnplugView : public RecordingView {
 public:
-    UnplugView(PanelSimProcess& Panel, const VanishCase& Case) : panel(Panel), plan(Case) {}
+    UnplugView(PanelSimProcess& Panel, const VanishCase& Case) : Panel(Panel), Plan(Case) {}
 
     void ShowProgress(DownloadStep Step, const std::string& Text, int Position) override {
         RecordingView::ShowProgress(Step, Text, Position);
-        if (scheduled || Text.rfind(plan.At, 0) != 0)
+        if (Scheduled || Text.rfind(Plan.At, 0) != 0)
             return;
-        scheduled = true;
-        QTimer::singleShot(plan.AfterMs, [this] {
-            panel.Signal(SIGKILL);
-            sinceUnplug.start();
-            reportsBefore = Reports.size();
+        Scheduled = true;
+        QTimer::singleShot(Plan.AfterMs, [this] {
+            Panel.Signal(SIGKILL);
+            SinceUnplug.start();
+            ReportsBefore = Reports.size();
         });
     }
 
-    PanelSimProcess& panel;
-    const VanishCase& plan;
-    bool scheduled = false;
-    QElapsedTimer sinceUnplug;
-    std::size_t reportsBefore = 0;
+    PanelSimProcess& Panel;
+    const VanishCase& Plan;
+    bool Scheduled = false;
+    QElapsedTimer SinceUnplug;
+    std::size_t ReportsBefore = 0;
 };
 
 class VanishedDevice : public ::testing::TestWithParam<VanishCase> {
 protected:
     // An application of four blocks from 0x20000.
     std::string WriteApplication() const {
-        std::vector<std::string> lines{UpperAddressRecord(0x0002)};
-        for (unsigned offset = 0; offset < 4 * 256; offset += 16)
-            lines.push_back(DataRecord(offset, Counting(16, static_cast<std::uint8_t>(offset))));
-        lines.push_back(EndRecord);
-        return folder.Write("app.hex", HexFile(lines));
+        std::vector<std::string> Lines{UpperAddressRecord(0x0002)};
+        for (unsigned Offset = 0; Offset < 4 * 256; Offset += 16)
+            Lines.push_back(DataRecord(Offset, Counting(16, static_cast<std::uint8_t>(Offset))));
+        Lines.push_back(EndRecord);
+        return Folder.Write("app.hex", HexFile(Lines));
     }
 
-    TempFolder folder;
+    TempFolder Folder;
 };
 
 TEST_P(VanishedDevice, EndsTheDownloadAtOnceWithTheStagesMessageAndTheReason) {
-    const VanishCase& c = GetParam();
-    const std::string app = WriteApplication();
-    PanelSimProcess panel(c.SimOptions);
-    CSerial link(1, c.Rate, c.Rate, 50, 500, false);
-    link.SetComDevice(QString::fromStdString(panel.Device()));
-    link.Open();
-    UnplugView view(panel, c);
-    const DownloadSettings settings{[] { return false; }, [] { return true; }};
+    const VanishCase& C = GetParam();
+    const std::string App = WriteApplication();
+    PanelSimProcess Panel(C.SimOptions);
+    CSerial Link(1, C.Rate, C.Rate, 50, 500, false);
+    Link.SetComDevice(QString::fromStdString(Panel.Device()));
+    Link.Open();
+    UnplugView View(Panel, C);
+    const DownloadSettings Settings{[] { return false; }, [] { return true; }};
 
-    const DownloadOutcome outcome = RunDownload(app, Examples, link, settings, view);
+    const DownloadOutcome Outcome = RunDownload(App, Examples, Link, Settings, View);
 
-    ASSERT_TRUE(view.sinceUnplug.isValid())
-        << "ended before the device was pulled out: " << outcome.Message;
+    ASSERT_TRUE(View.SinceUnplug.isValid())
+        << "ended before the device was pulled out: " << Outcome.Message;
     // The protocol's own time-outs would take 5.5 s and more from here.
-    EXPECT_LT(view.sinceUnplug.elapsed(), 2000);
-    EXPECT_FALSE(outcome.Complete);
-    EXPECT_EQ(outcome.Code, 6);
-    EXPECT_EQ(outcome.Stage, c.Stage);
-    EXPECT_EQ(outcome.Message, c.Message);
-    EXPECT_EQ(view.Outcome, c.Message);
-    EXPECT_EQ(outcome.LinkFailure, "the device was disconnected (" + panel.Device() + " hung up)");
-    EXPECT_EQ(view.Failures, 1);
+    EXPECT_LT(View.SinceUnplug.elapsed(), 2000);
+    EXPECT_FALSE(Outcome.Complete);
+    EXPECT_EQ(Outcome.Code, 6);
+    EXPECT_EQ(Outcome.Stage, C.Stage);
+    EXPECT_EQ(Outcome.Message, C.Message);
+    EXPECT_EQ(View.Outcome, C.Message);
+    EXPECT_EQ(Outcome.LinkFailure, "the device was disconnected (" + Panel.Device() + " hung up)");
+    EXPECT_EQ(View.Failures, 1);
     // Nothing started after the stage that lost the device.
-    for (std::size_t i = view.reportsBefore; i < view.Steps.size(); ++i) {
-        const bool laterStage =
-            c.Stage != DownloadStage::Application &&
-            (view.Steps[i] == DownloadStep::Writing || view.Steps[i] == DownloadStep::Verifying);
-        EXPECT_FALSE(laterStage) << view.Reports[i].first;
+    for (std::size_t I = View.ReportsBefore; I < View.Steps.size(); ++I) {
+        const bool LaterStage =
+            C.Stage != DownloadStage::Application &&
+            (View.Steps[I] == DownloadStep::Writing || View.Steps[I] == DownloadStep::Verifying);
+        EXPECT_FALSE(LaterStage) << View.Reports[I].first;
     }
-    EXPECT_FALSE(link.IsOpen());
+    EXPECT_FALSE(Link.IsOpen());
 }
 
 constexpr char LoaderTimeout[] = "Receive timeout when transmitting application loader";

@@ -36,40 +36,40 @@ void PrintTo(const EraseWaitCase& Case, std::ostream* Out) {
 class EraseWait : public ::testing::TestWithParam<EraseWaitCase> {
 protected:
     void SetUp() override {
-        link = std::make_unique<CSerial>(1, 9600, 9600, 50, 500, false);
-        link->SetComDevice(QString::fromStdString(pty.SlavePath()));
-        link->Open();
-        loader.OnProgress = [this](const std::string& Text, int, bool&) {
-            reports.emplace_back(Text, clock.elapsed());
+        Link = std::make_unique<CSerial>(1, 9600, 9600, 50, 500, false);
+        Link->SetComDevice(QString::fromStdString(Pty.SlavePath()));
+        Link->Open();
+        Loader.OnProgress = [this](const std::string& Text, int, bool&) {
+            Reports.emplace_back(Text, Clock.elapsed());
         };
     }
 
-    PseudoTerminal pty;
-    std::unique_ptr<CSerial> link;
-    TAppLoadFile loader;
-    QElapsedTimer clock;
-    std::vector<std::pair<std::string, qint64>> reports;
+    PseudoTerminal Pty;
+    std::unique_ptr<CSerial> Link;
+    TAppLoadFile Loader;
+    QElapsedTimer Clock;
+    std::vector<std::pair<std::string, qint64>> Reports;
 };
 
 TEST_P(EraseWait, StartsWhenTheLoaderHasLeftAndEndsAsThePanelAnswers) {
-    const EraseWaitCase& c = GetParam();
-    clock.start();
-    for (const auto& [at, bytes] : c.Answers)
+    const EraseWaitCase& C = GetParam();
+    Clock.start();
+    for (const auto& [at, bytes] : C.Answers)
         QTimer::singleShot(LoaderLineMs + at, Qt::PreciseTimer,
-                           [this, bytes = bytes] { pty.Send(bytes); });
+                           [this, Bytes = bytes] { Pty.Send(Bytes); });
 
-    EXPECT_EQ(loader.Transmit(*link), 0);
-    const qint64 took = clock.elapsed();
+    EXPECT_EQ(Loader.Transmit(*Link), 0);
+    const qint64 Took = Clock.elapsed();
 
-    EXPECT_GE(took, LoaderLineMs + c.EndsAfter - 5);
-    EXPECT_LT(took, LoaderLineMs + c.EndsAfter + 300);
+    EXPECT_GE(Took, LoaderLineMs + C.EndsAfter - 5);
+    EXPECT_LT(Took, LoaderLineMs + C.EndsAfter + 300);
     // Told while the loader is still on its way: the erase starts as it arrives.
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].first, "Transmitting application loader");
-    EXPECT_EQ(reports[1].first, "Erasing flash memory");
-    EXPECT_LT(reports[1].second, 200);
+    ASSERT_EQ(Reports.size(), 2u);
+    EXPECT_EQ(Reports[0].first, "Transmitting application loader");
+    EXPECT_EQ(Reports[1].first, "Erasing flash memory");
+    EXPECT_LT(Reports[1].second, 200);
     // The wait sends nothing and discards nothing on the line.
-    EXPECT_EQ(pty.Receive(LoaderBytes + 1, 200ms).size(), std::size_t{LoaderBytes});
+    EXPECT_EQ(Pty.Receive(LoaderBytes + 1, 200ms).size(), std::size_t{LoaderBytes});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,19 +15,19 @@ class SendFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StartFromTheFirstPair();
-        link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
-        link->SetComDevice(QString::fromStdString(panel.DevicePath()));
-        link->Open();
+        Link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
+        Link->SetComDevice(QString::fromStdString(Panel.DevicePath()));
+        Link->Open();
     }
 
     // Sends the reset command, the shortest frame.
     int SendReset() {
-        const std::uint8_t reset = 0x52;
-        return SendFrame(*link, &reset, 1);
+        const std::uint8_t Reset = 0x52;
+        return SendFrame(*Link, &Reset, 1);
     }
 
-    ScriptedPanel panel;
-    std::unique_ptr<CSerial> link;
+    ScriptedPanel Panel;
+    std::unique_ptr<CSerial> Link;
 };
 
 struct ReplyCase {
@@ -40,16 +40,16 @@ struct ReplyCase {
 class SendFrameReplies : public SendFrameTest, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(SendFrameReplies, GivesCodeAfterAttempts) {
-    const ReplyCase& c = GetParam();
-    panel.Replies.assign(c.Replies.begin(), c.Replies.end());
+    const ReplyCase& C = GetParam();
+    Panel.Replies.assign(C.Replies.begin(), C.Replies.end());
 
-    EXPECT_EQ(SendReset(), c.Code);
-    ASSERT_EQ(panel.Frames.size(), c.Attempts);
-    for (const auto& frame : panel.Frames) {
+    EXPECT_EQ(SendReset(), C.Code);
+    ASSERT_EQ(Panel.Frames.size(), C.Attempts);
+    for (const auto& Frame : Panel.Frames) {
         // Every attempt repeats the frame unchanged, with the same start byte.
-        EXPECT_EQ(frame.Start, 0x02);
-        EXPECT_EQ(frame.Payload, Bytes{0x52});
-        EXPECT_EQ(frame.End, 0x03);
+        EXPECT_EQ(Frame.Start, 0x02);
+        EXPECT_EQ(Frame.Payload, Bytes{0x52});
+        EXPECT_EQ(Frame.End, 0x03);
     }
     // Whatever the outcome, the next frame uses the other pair.
     EXPECT_EQ(CurrentSequence().StartByte, 0x0E);
@@ -57,11 +57,11 @@ TEST_P(SendFrameReplies, GivesCodeAfterAttempts) {
 }
 
 const Bytes Ack{0x06};
-Bytes Nak(std::uint8_t code) {
-    return {0x15, code};
+Bytes Nak(std::uint8_t Code) {
+    return {0x15, Code};
 }
-std::vector<Bytes> Times(int n, const Bytes& reply) {
-    return std::vector<Bytes>(n, reply);
+std::vector<Bytes> Times(int N, const Bytes& Reply) {
+    return std::vector<Bytes>(N, Reply);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,33 +87,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(SendFrameTest, SilentPanelCostsFiveAttemptsOfReplyTimeout) {
-    QElapsedTimer timer;
-    timer.start();
+    QElapsedTimer Timer;
+    Timer.start();
     EXPECT_EQ(SendReset(), FrameReceiveTimeout);
-    EXPECT_EQ(panel.Frames.size(), 5u);
+    EXPECT_EQ(Panel.Frames.size(), 5u);
     // Five waits of 1100 ms each; generous upper bound for a loaded machine.
-    EXPECT_GE(timer.elapsed(), 5 * 1100);
-    EXPECT_LT(timer.elapsed(), 5 * 1100 + 1500);
+    EXPECT_GE(Timer.elapsed(), 5 * 1100);
+    EXPECT_LT(Timer.elapsed(), 5 * 1100 + 1500);
 }
 
 TEST_F(SendFrameTest, SequenceAlternatesAcrossCallsWhateverTheOutcome) {
-    panel.Replies = {Nak(4), {0x18}, {0x06}, {0x18}};
+    Panel.Replies = {Nak(4), {0x18}, {0x06}, {0x18}};
     EXPECT_EQ(SendReset(), 4);
     EXPECT_EQ(SendReset(), 0); // 0x0E frame acknowledged with 0x18
     EXPECT_EQ(SendReset(), 0); // back to 0x02 / 0x06
     EXPECT_EQ(SendReset(), 0);
-    ASSERT_EQ(panel.Frames.size(), 4u);
-    EXPECT_EQ(panel.Frames[0].Start, 0x02);
-    EXPECT_EQ(panel.Frames[1].Start, 0x0E);
-    EXPECT_EQ(panel.Frames[2].Start, 0x02);
-    EXPECT_EQ(panel.Frames[3].Start, 0x0E);
+    ASSERT_EQ(Panel.Frames.size(), 4u);
+    EXPECT_EQ(Panel.Frames[0].Start, 0x02);
+    EXPECT_EQ(Panel.Frames[1].Start, 0x0E);
+    EXPECT_EQ(Panel.Frames[2].Start, 0x02);
+    EXPECT_EQ(Panel.Frames[3].Start, 0x0E);
     EXPECT_EQ(CurrentSequence().StartByte, 0x02);
 }
 
 TEST_F(SendFrameTest, RecoversAfterNakWithoutCode) {
-    panel.Replies = {{0x15}, {0x06}};
+    Panel.Replies = {{0x15}, {0x06}};
     EXPECT_EQ(SendReset(), 0);
-    EXPECT_EQ(panel.Frames.size(), 2u);
+    EXPECT_EQ(Panel.Frames.size(), 2u);
 }
 
 } // namespace

@@ -18,15 +18,15 @@ std::ostream& operator<<(std::ostream& Out, const Scan& S) {
 }
 
 Scan Ours(const std::string& Text, int Width) {
-    unsigned value = 0;
-    const bool done = ScanHexField(Text.c_str(), Width, value);
-    return {done, done ? value : 0};
+    unsigned Value = 0;
+    const bool Done = ScanHexField(Text.c_str(), Width, Value);
+    return {Done, Done ? Value : 0};
 }
 
 Scan Sscanf(const std::string& Text, int Width) {
-    unsigned value = 0;
-    const bool done = std::sscanf(Text.c_str(), Width == 2 ? "%2x" : "%4x", &value) == 1;
-    return {done, done ? value : 0};
+    unsigned Value = 0;
+    const bool Done = std::sscanf(Text.c_str(), Width == 2 ? "%2x" : "%4x", &Value) == 1;
+    return {Done, Done ? Value : 0};
 }
 
 struct OddField {
@@ -80,9 +80,9 @@ void PrintTo(const OddField& Field, std::ostream* Out) {
 class OddFieldScan : public testing::TestWithParam<OddField> {};
 
 TEST_P(OddFieldScan, MatchesSscanfAtBothWidths) {
-    for (const int width : {2, 4})
-        EXPECT_EQ(Ours(GetParam().Text, width), Sscanf(GetParam().Text, width))
-            << "width " << width;
+    for (const int Width : {2, 4})
+        EXPECT_EQ(Ours(GetParam().Text, Width), Sscanf(GetParam().Text, Width))
+            << "width " << Width;
 }
 
 INSTANTIATE_TEST_SUITE_P(ScanHexField, OddFieldScan, testing::ValuesIn(OddFields),
@@ -90,21 +90,21 @@ INSTANTIATE_TEST_SUITE_P(ScanHexField, OddFieldScan, testing::ValuesIn(OddFields
 
 // Every five-character string over the characters that matter to the conversion.
 TEST(ScanHexField, MatchesSscanfOnEveryShortStringOfTrickyCharacters) {
-    const std::string alphabet = " \t+-0xX9aFg:";
-    const std::size_t n = alphabet.size();
-    std::string text(5, ' ');
-    std::size_t total = 1;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        total *= n;
-    for (std::size_t code = 0; code < total; ++code) {
-        std::size_t rest = code;
-        for (char& c : text) {
-            c = alphabet[rest % n];
-            rest /= n;
+    const std::string Alphabet = " \t+-0xX9aFg:";
+    const std::size_t N = Alphabet.size();
+    std::string Text(5, ' ');
+    std::size_t Total = 1;
+    for (std::size_t I = 0; I < Text.size(); ++I)
+        Total *= N;
+    for (std::size_t Code = 0; Code < Total; ++Code) {
+        std::size_t Rest = Code;
+        for (char& C : Text) {
+            C = Alphabet[Rest % N];
+            Rest /= N;
         }
-        for (const int width : {2, 4})
-            ASSERT_EQ(Ours(text, width), Sscanf(text, width))
-                << "\"" << text << "\" width " << width;
+        for (const int Width : {2, 4})
+            ASSERT_EQ(Ours(Text, Width), Sscanf(Text, Width))
+                << "\"" << Text << "\" width " << Width;
     }
 }
 

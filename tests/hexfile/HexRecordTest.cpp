@@ -14,41 +14,41 @@
 namespace {
 
 std::string ValidLine(std::mt19937& Random) {
-    static const int types[] = {0, 0, 0, 1, 2, 3, 4, 5, 0x10};
-    const int count = std::uniform_int_distribution<int>(0, 121)(Random);
-    const unsigned high = Random() & 0xFF;
-    const unsigned low = Random() & 0xFF;
-    const int type = types[Random() % std::size(types)];
-    std::vector<std::uint8_t> data;
-    for (int i = 0; i < count; ++i)
-        data.push_back(static_cast<std::uint8_t>(Random()));
-    std::string line = Record(type, high << 8 | low, data);
+    static const int Types[] = {0, 0, 0, 1, 2, 3, 4, 5, 0x10};
+    const int Count = std::uniform_int_distribution<int>(0, 121)(Random);
+    const unsigned High = Random() & 0xFF;
+    const unsigned Low = Random() & 0xFF;
+    const int Type = Types[Random() % std::size(Types)];
+    std::vector<std::uint8_t> Data;
+    for (int I = 0; I < Count; ++I)
+        Data.push_back(static_cast<std::uint8_t>(Random()));
+    std::string Line = Record(Type, High << 8 | Low, Data);
     // Files come with either case of hexadecimal digit.
     if (Random() % 2 != 0)
-        std::transform(line.begin(), line.end(), line.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return line;
+        std::transform(Line.begin(), Line.end(), Line.begin(),
+                       [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+    return Line;
 }
 
 // Damage that the quick path must notice or pass on: odd characters, changed digits, a
 // character more or less.
 std::string Mutated(std::string Line, std::mt19937& Random) {
-    static const std::string odd(" \t+-xX0189aAfFgG:\r\x1A\x7F\x80\xFF", 22);
-    const int changes = static_cast<int>(Random() % 3);
-    for (int i = 0; i < changes && !Line.empty(); ++i) {
-        const std::size_t at = Random() % Line.size();
+    static const std::string Odd(" \t+-xX0189aAfFgG:\r\x1A\x7F\x80\xFF", 22);
+    const int Changes = static_cast<int>(Random() % 3);
+    for (int I = 0; I < Changes && !Line.empty(); ++I) {
+        const std::size_t At = Random() % Line.size();
         switch (Random() % 4) {
         case 0:
-            Line[at] = odd[Random() % odd.size()];
+            Line[At] = Odd[Random() % Odd.size()];
             break;
         case 1:
-            Line[at] = "0123456789ABCDEFabcdef"[Random() % 22];
+            Line[At] = "0123456789ABCDEFabcdef"[Random() % 22];
             break;
         case 2:
-            Line.erase(at, 1);
+            Line.erase(At, 1);
             break;
         default:
-            Line.insert(at, 1, odd[Random() % odd.size()]);
+            Line.insert(At, 1, Odd[Random() % Odd.size()]);
             break;
         }
     }
@@ -61,38 +61,38 @@ bool PlainHex(const std::string& Line) {
 }
 
 TEST(DecodePlainRecord, AgreesWithFullChecks) {
-    std::mt19937 random(20240601);
-    int quick = 0;
-    for (int round = 0; round < 200000; ++round) {
-        const std::string line = Mutated(ValidLine(random), random);
-        if (line.size() > 254)
+    std::mt19937 Random(20240601);
+    int Quick = 0;
+    for (int Round = 0; Round < 200000; ++Round) {
+        const std::string Line = Mutated(ValidLine(Random), Random);
+        if (Line.size() > 254)
             continue;
-        const int length = static_cast<int>(line.size());
-        HexRecord fast, full;
-        const bool decoded = DecodePlainRecord(line.c_str(), length, fast);
-        const std::string reason = CheckRecordFields(line.c_str(), length, full);
-        if (decoded) {
-            ++quick;
-            ASSERT_EQ(reason, "") << line;
-            ASSERT_EQ(fast.Count, full.Count) << line;
-            ASSERT_EQ(fast.Address, full.Address) << line;
-            ASSERT_EQ(fast.Type, full.Type) << line;
-            ASSERT_EQ(std::memcmp(fast.Bytes, full.Bytes, static_cast<std::size_t>(full.Count) + 4),
+        const int Length = static_cast<int>(Line.size());
+        HexRecord Fast, Full;
+        const bool Decoded = DecodePlainRecord(Line.c_str(), Length, Fast);
+        const std::string Reason = CheckRecordFields(Line.c_str(), Length, Full);
+        if (Decoded) {
+            ++Quick;
+            ASSERT_EQ(Reason, "") << Line;
+            ASSERT_EQ(Fast.Count, Full.Count) << Line;
+            ASSERT_EQ(Fast.Address, Full.Address) << Line;
+            ASSERT_EQ(Fast.Type, Full.Type) << Line;
+            ASSERT_EQ(std::memcmp(Fast.Bytes, Full.Bytes, static_cast<std::size_t>(Full.Count) + 4),
                       0)
-                << line;
+                << Line;
         } else {
-            ASSERT_FALSE(reason.empty() && PlainHex(line)) << "quick path refused " << line;
+            ASSERT_FALSE(Reason.empty() && PlainHex(Line)) << "quick path refused " << Line;
         }
     }
-    EXPECT_GT(quick, 10000) << "too few valid lines to compare";
+    EXPECT_GT(Quick, 10000) << "too few valid lines to compare";
 }
 
 TEST(DecodePlainRecord, LeavesOddFieldsToFullChecks) {
     // Each is a valid record for sscanf-style conversion, none is plain hex.
-    for (const char* line : {": 0000001FF", ":+1000000AB54", ":01-FFF00AB64"}) {
-        HexRecord record;
-        EXPECT_FALSE(DecodePlainRecord(line, static_cast<int>(std::strlen(line)), record)) << line;
-        EXPECT_EQ(CheckRecordFields(line, static_cast<int>(std::strlen(line)), record), "") << line;
+    for (const char* Line : {": 0000001FF", ":+1000000AB54", ":01-FFF00AB64"}) {
+        HexRecord Record;
+        EXPECT_FALSE(DecodePlainRecord(Line, static_cast<int>(std::strlen(Line)), Record)) << Line;
+        EXPECT_EQ(CheckRecordFields(Line, static_cast<int>(std::strlen(Line)), Record), "") << Line;
     }
 }
 

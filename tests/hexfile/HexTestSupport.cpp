@@ -8,15 +8,15 @@
 #include <unistd.h>
 
 TempHexFile::TempHexFile(const std::string& Text) {
-    std::string pattern = ::testing::TempDir() + "hexfile-XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
+    std::string Pattern = ::testing::TempDir() + "hexfile-XXXXXX";
+    const int Fd = mkstemp(Pattern.data());
+    if (Fd < 0)
         throw std::runtime_error("cannot create a temporary file in " + ::testing::TempDir());
-    close(fd);
-    FilePath = pattern;
-    std::ofstream file(FilePath, std::ios::binary);
-    file << Text;
-    if (!file.flush())
+    close(Fd);
+    FilePath = Pattern;
+    std::ofstream File(FilePath, std::ios::binary);
+    File << Text;
+    if (!File.flush())
         throw std::runtime_error("cannot write " + FilePath);
 }
 
@@ -25,29 +25,29 @@ TempHexFile::~TempHexFile() {
 }
 
 std::vector<std::int32_t> WalkAddresses(const TIntelHexFile& Image) {
-    std::vector<std::int32_t> addresses;
-    for (const IntelRecord* block = Image.Records.GetFirst(); block != nullptr;
-         block = block->GetNext())
-        addresses.push_back(block->Address);
-    return addresses;
+    std::vector<std::int32_t> Addresses;
+    for (const IntelRecord* Block = Image.Records.GetFirst(); Block != nullptr;
+         Block = Block->GetNext())
+        Addresses.push_back(Block->Address);
+    return Addresses;
 }
 
 std::map<std::uint32_t, std::uint8_t> ImageBytes(const TIntelHexFile& Image) {
-    std::map<std::uint32_t, std::uint8_t> bytes;
-    for (const IntelRecord* block = Image.Records.GetFirst(); block != nullptr;
-         block = block->GetNext())
-        for (int i = 0; i < IntelRecord::Size; ++i)
-            bytes[static_cast<std::uint32_t>(block->Address) + static_cast<std::uint32_t>(i)] =
-                block->Data[static_cast<std::size_t>(i)];
-    return bytes;
+    std::map<std::uint32_t, std::uint8_t> Bytes;
+    for (const IntelRecord* Block = Image.Records.GetFirst(); Block != nullptr;
+         Block = Block->GetNext())
+        for (int I = 0; I < IntelRecord::Size; ++I)
+            Bytes[static_cast<std::uint32_t>(Block->Address) + static_cast<std::uint32_t>(I)] =
+                Block->Data[static_cast<std::size_t>(I)];
+    return Bytes;
 }
 
 std::optional<TIntelHexFileError> LoadError(const std::string& Path) {
-    TIntelHexFile image;
+    TIntelHexFile Image;
     try {
-        image.LoadFromFile(Path);
-    } catch (const TIntelHexFileError& error) {
-        return error;
+        Image.LoadFromFile(Path);
+    } catch (const TIntelHexFileError& Error) {
+        return Error;
     }
     return std::nullopt;
 }

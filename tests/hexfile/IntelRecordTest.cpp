@@ -25,23 +25,23 @@ public:
     ListWalkModel() { Head.IsHead = true; }
 
     Block* GetRecord(std::int32_t Address) {
-        const auto base = static_cast<std::int32_t>(static_cast<std::uint32_t>(Address) & ~0xFFu);
+        const auto Base = static_cast<std::int32_t>(static_cast<std::uint32_t>(Address) & ~0xFFu);
         if (Current == nullptr)
             Current = Head.Next;
-        while (!Current->Prev->IsHead && base < Current->Address)
+        while (!Current->Prev->IsHead && Base < Current->Address)
             Current = Current->Prev;
-        while (!Current->IsHead && base > Current->Address)
+        while (!Current->IsHead && Base > Current->Address)
             Current = Current->Next;
-        if (!Current->IsHead && Current->Address == base)
+        if (!Current->IsHead && Current->Address == Base)
             return Current;
-        auto& block = Blocks.emplace_back(std::make_unique<Block>());
-        block->Address = base;
-        block->Data.fill(0xFF);
-        block->Next = Current;
-        block->Prev = Current->Prev;
-        Current->Prev->Next = block.get();
-        Current->Prev = block.get();
-        Current = block.get();
+        auto& Added = Blocks.emplace_back(std::make_unique<Block>());
+        Added->Address = Base;
+        Added->Data.fill(0xFF);
+        Added->Next = Current;
+        Added->Prev = Current->Prev;
+        Current->Prev->Next = Added.get();
+        Current->Prev = Added.get();
+        Current = Added.get();
         return Current;
     }
 
@@ -53,41 +53,41 @@ private:
 };
 
 std::vector<std::int32_t> Walk(const IntelRecordHead& Head) {
-    std::vector<std::int32_t> addresses;
-    for (const IntelRecord* r = Head.GetFirst(); r != nullptr; r = r->GetNext())
-        addresses.push_back(r->Address);
-    return addresses;
+    std::vector<std::int32_t> Addresses;
+    for (const IntelRecord* R = Head.GetFirst(); R != nullptr; R = R->GetNext())
+        Addresses.push_back(R->Address);
+    return Addresses;
 }
 
 TEST(IntelRecordHead, StartsEmptyAndSelfLinked) {
-    IntelRecordHead head;
-    EXPECT_TRUE(head.IsHead);
-    EXPECT_EQ(head.Address, 0);
-    EXPECT_EQ(head.Prev, &head);
-    EXPECT_EQ(head.Next, &head);
-    EXPECT_EQ(head.Current, nullptr);
-    EXPECT_EQ(head.GetFirst(), nullptr);
+    IntelRecordHead Head;
+    EXPECT_TRUE(Head.IsHead);
+    EXPECT_EQ(Head.Address, 0);
+    EXPECT_EQ(Head.Prev, &Head);
+    EXPECT_EQ(Head.Next, &Head);
+    EXPECT_EQ(Head.Current, nullptr);
+    EXPECT_EQ(Head.GetFirst(), nullptr);
 }
 
 TEST(IntelRecordHead, WalkPutsBit31AddressesFirst) {
-    IntelRecordHead head;
-    for (const std::int64_t address :
+    IntelRecordHead Head;
+    for (const std::int64_t Address :
          {0x100LL, 0x80000000LL, 0xFFFFFF00LL, 0x0LL, 0x7FFFFF42LL, 0xFFFF0010LL})
-        head.GetRecord(static_cast<std::int32_t>(static_cast<std::uint32_t>(address)));
-    EXPECT_EQ(Walk(head),
+        Head.GetRecord(static_cast<std::int32_t>(static_cast<std::uint32_t>(Address)));
+    EXPECT_EQ(Walk(Head),
               (std::vector<std::int32_t>{INT_MIN, -0x10000, -0x100, 0, 0x100, 0x7FFFFF00}));
 }
 
 TEST(IntelRecordHead, GetRecordFindsTheBlockOfEveryAddressInIt) {
-    IntelRecordHead head;
-    IntelRecord* block = head.GetRecord(0x1234);
-    EXPECT_EQ(block->Address, 0x1200);
-    EXPECT_TRUE(std::all_of(block->Data.begin(), block->Data.end(),
+    IntelRecordHead Head;
+    IntelRecord* Block = Head.GetRecord(0x1234);
+    EXPECT_EQ(Block->Address, 0x1200);
+    EXPECT_TRUE(std::all_of(Block->Data.begin(), Block->Data.end(),
                             [](std::uint8_t b) { return b == 0xFF; }));
-    for (const std::int32_t address : {0x1200, 0x12FF, 0x1280})
-        EXPECT_EQ(head.GetRecord(address), block);
-    EXPECT_EQ(head.Current, block);
-    EXPECT_EQ(Walk(head), std::vector<std::int32_t>{0x1200});
+    for (const std::int32_t Address : {0x1200, 0x12FF, 0x1280})
+        EXPECT_EQ(Head.GetRecord(Address), Block);
+    EXPECT_EQ(Head.Current, Block);
+    EXPECT_EQ(Walk(Head), std::vector<std::int32_t>{0x1200});
 }
 
 struct Pattern {
@@ -102,22 +102,22 @@ std::int32_t Draw(std::mt19937& Random, std::int64_t Low, std::int64_t High) {
 }
 
 const Pattern Patterns[] = {
-    {"NarrowRandom", [](std::mt19937& r, int) { return Draw(r, 0, 0x3FFF); }},
-    {"WideRandom", [](std::mt19937& r, int) { return Draw(r, INT_MIN, INT_MAX); }},
+    {"NarrowRandom", [](std::mt19937& R, int) { return Draw(R, 0, 0x3FFF); }},
+    {"WideRandom", [](std::mt19937& R, int) { return Draw(R, INT_MIN, INT_MAX); }},
     {"AroundSignBoundaries",
-     [](std::mt19937& r, int) {
-         const std::int64_t centres[] = {INT_MIN, -1, 0, INT_MAX - 0xFFF};
-         const std::int64_t c = centres[Draw(r, 0, 3)];
-         return Draw(r, std::max<std::int64_t>(INT_MIN, c - 0x1000),
-                     std::min<std::int64_t>(INT_MAX, c + 0x1000));
+     [](std::mt19937& R, int) {
+         const std::int64_t Centres[] = {INT_MIN, -1, 0, INT_MAX - 0xFFF};
+         const std::int64_t C = Centres[Draw(R, 0, 3)];
+         return Draw(R, std::max<std::int64_t>(INT_MIN, C - 0x1000),
+                     std::min<std::int64_t>(INT_MAX, C + 0x1000));
      }},
     {"AscendingWithJumps",
-     [](std::mt19937& r, int step) { return step * 0x60 + (Draw(r, 0, 20) == 0 ? 0x10000 : 0); }},
+     [](std::mt19937& R, int Step) { return Step * 0x60 + (Draw(R, 0, 20) == 0 ? 0x10000 : 0); }},
     {"Descending",
-     [](std::mt19937& r, int step) { return 0x200000 - step * 0x40 - Draw(r, 0, 3); }},
+     [](std::mt19937& R, int Step) { return 0x200000 - Step * 0x40 - Draw(R, 0, 3); }},
     {"InterleavedRuns",
-     [](std::mt19937& r, int step) {
-         return (step % 2 == 0 ? 0x10000 : 0x80000) + step * 0x20 + Draw(r, 0, 0x300) - 0x180;
+     [](std::mt19937& R, int Step) {
+         return (Step % 2 == 0 ? 0x10000 : 0x80000) + Step * 0x20 + Draw(R, 0, 0x300) - 0x180;
      }},
 };
 
@@ -128,39 +128,39 @@ void PrintTo(const Pattern& P, std::ostream* Out) {
 class GetRecordDifferential : public testing::TestWithParam<Pattern> {};
 
 TEST_P(GetRecordDifferential, AgreesWithPlainListWalk) {
-    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
-        std::mt19937 random(seed);
-        IntelRecordHead head;
-        ListWalkModel model;
-        for (int step = 0; step < 3000; ++step) {
-            const std::int32_t address = GetParam().Next(random, step);
+    for (const unsigned Seed : {1u, 2u, 3u, 4u, 5u}) {
+        std::mt19937 Random(Seed);
+        IntelRecordHead Head;
+        ListWalkModel Model;
+        for (int Step = 0; Step < 3000; ++Step) {
+            const std::int32_t Address = GetParam().Next(Random, Step);
             // A hint for any address must change nothing.
-            head.Prefetch(static_cast<std::int32_t>(random()));
-            head.Prefetch(address);
-            IntelRecord* block = head.GetRecord(address);
-            ListWalkModel::Block* expected = model.GetRecord(address);
-            ASSERT_EQ(block->Address, expected->Address) << "seed " << seed << " step " << step;
-            ASSERT_EQ(head.Current, block);
-            const auto offset = static_cast<std::size_t>(address & 0xFF);
-            const auto value = static_cast<std::uint8_t>(random());
-            block->Data[offset] = value;
-            expected->Data[offset] = value;
+            Head.Prefetch(static_cast<std::int32_t>(Random()));
+            Head.Prefetch(Address);
+            IntelRecord* Block = Head.GetRecord(Address);
+            ListWalkModel::Block* Expected = Model.GetRecord(Address);
+            ASSERT_EQ(Block->Address, Expected->Address) << "seed " << Seed << " step " << Step;
+            ASSERT_EQ(Head.Current, Block);
+            const auto Offset = static_cast<std::size_t>(Address & 0xFF);
+            const auto Value = static_cast<std::uint8_t>(Random());
+            Block->Data[Offset] = Value;
+            Expected->Data[Offset] = Value;
         }
 
         // Same blocks, same contents, same order both ways round.
-        const IntelRecord* ours = head.Next;
-        const ListWalkModel::Block* theirs = model.Head.Next;
-        for (; !ours->IsHead && !theirs->IsHead; ours = ours->Next, theirs = theirs->Next) {
-            ASSERT_EQ(ours->Address, theirs->Address);
-            ASSERT_EQ(ours->Data, theirs->Data);
-            ASSERT_EQ(ours->Next->Prev, ours);
+        const IntelRecord* Ours = Head.Next;
+        const ListWalkModel::Block* Theirs = Model.Head.Next;
+        for (; !Ours->IsHead && !Theirs->IsHead; Ours = Ours->Next, Theirs = Theirs->Next) {
+            ASSERT_EQ(Ours->Address, Theirs->Address);
+            ASSERT_EQ(Ours->Data, Theirs->Data);
+            ASSERT_EQ(Ours->Next->Prev, Ours);
         }
-        ASSERT_TRUE(ours->IsHead && theirs->IsHead) << "block counts differ, seed " << seed;
-        const IntelRecord* back = head.Prev;
-        const ListWalkModel::Block* modelBack = model.Head.Prev;
-        for (; !back->IsHead; back = back->Prev, modelBack = modelBack->Prev)
-            ASSERT_EQ(back->Address, modelBack->Address);
-        ASSERT_TRUE(modelBack->IsHead);
+        ASSERT_TRUE(Ours->IsHead && Theirs->IsHead) << "block counts differ, seed " << Seed;
+        const IntelRecord* Back = Head.Prev;
+        const ListWalkModel::Block* ModelBack = Model.Head.Prev;
+        for (; !Back->IsHead; Back = Back->Prev, ModelBack = ModelBack->Prev)
+            ASSERT_EQ(Back->Address, ModelBack->Address);
+        ASSERT_TRUE(ModelBack->IsHead);
     }
 }
 

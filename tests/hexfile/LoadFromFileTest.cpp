@@ -19,7 +19,7 @@ constexpr std::int32_t S(std::uint32_t Address) {
 
 std::string Lower(std::string Text) {
     std::transform(Text.begin(), Text.end(), Text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
     return Text;
 }
 
@@ -162,28 +162,28 @@ const AcceptedCase AcceptedCases[] = {
 class Accepted : public testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(Accepted, YieldsBlocksAndBytes) {
-    const AcceptedCase& c = GetParam();
-    const TempHexFile file(c.Text);
-    TIntelHexFile image;
+    const AcceptedCase& C = GetParam();
+    const TempHexFile File(C.Text);
+    TIntelHexFile Image;
     try {
-        EXPECT_EQ(image.LoadFromFile(file.Path()), 0);
-    } catch (const TIntelHexFileError& error) {
-        FAIL() << "refused at line " << error.Line << ": " << error.Reason;
+        EXPECT_EQ(Image.LoadFromFile(File.Path()), 0);
+    } catch (const TIntelHexFileError& Error) {
+        FAIL() << "refused at line " << Error.Line << ": " << Error.Reason;
     }
-    EXPECT_EQ(WalkAddresses(image), c.Blocks);
+    EXPECT_EQ(WalkAddresses(Image), C.Blocks);
 
-    std::map<std::uint32_t, std::uint8_t> expected;
-    for (const Supplied& run : c.Data)
-        for (std::size_t i = 0; i < run.Bytes.size(); ++i)
-            expected[run.Address + static_cast<std::uint32_t>(i)] = run.Bytes[i];
-    for (const auto& [address, value] : ImageBytes(image)) {
-        const auto found = expected.find(address);
-        const int want = found == expected.end() ? 0xFF : found->second;
-        ASSERT_EQ(value, want) << "at 0x" << std::hex << address;
-        if (found != expected.end())
-            expected.erase(found);
+    std::map<std::uint32_t, std::uint8_t> Expected;
+    for (const Supplied& Run : C.Data)
+        for (std::size_t I = 0; I < Run.Bytes.size(); ++I)
+            Expected[Run.Address + static_cast<std::uint32_t>(I)] = Run.Bytes[I];
+    for (const auto& [address, value] : ImageBytes(Image)) {
+        const auto Found = Expected.find(address);
+        const int Want = Found == Expected.end() ? 0xFF : Found->second;
+        ASSERT_EQ(value, Want) << "at 0x" << std::hex << address;
+        if (Found != Expected.end())
+            Expected.erase(Found);
     }
-    EXPECT_TRUE(expected.empty()) << "bytes outside every block";
+    EXPECT_TRUE(Expected.empty()) << "bytes outside every block";
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadFromFile, Accepted, testing::ValuesIn(AcceptedCases),
@@ -250,14 +250,14 @@ const RejectedCase RejectedCases[] = {
 class Rejected : public testing::TestWithParam<RejectedCase> {};
 
 TEST_P(Rejected, FailsWithFileErrorAtLine) {
-    const RejectedCase& c = GetParam();
-    const TempHexFile file(c.Text);
-    const auto error = LoadError(file.Path());
-    ASSERT_TRUE(error) << "accepted";
-    EXPECT_EQ(error->Code, 11);
-    EXPECT_EQ(error->Message, "Can't open file " + file.Path());
-    EXPECT_EQ(error->Line, c.Line);
-    EXPECT_EQ(error->Reason, c.Reason);
+    const RejectedCase& C = GetParam();
+    const TempHexFile File(C.Text);
+    const auto Error = LoadError(File.Path());
+    ASSERT_TRUE(Error) << "accepted";
+    EXPECT_EQ(Error->Code, 11);
+    EXPECT_EQ(Error->Message, "Can't open file " + File.Path());
+    EXPECT_EQ(Error->Line, C.Line);
+    EXPECT_EQ(Error->Reason, C.Reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadFromFile, Rejected, testing::ValuesIn(RejectedCases),
@@ -266,68 +266,68 @@ INSTANTIATE_TEST_SUITE_P(LoadFromFile, Rejected, testing::ValuesIn(RejectedCases
 // Far more than one read chunk, so that lines straddle the chunk boundaries; records of every
 // length in random order across 64 KiB windows, some lines ending in CR LF.
 TEST(LoadFromFile, ManyRecordsInAnyOrderAcrossReadChunks) {
-    std::mt19937 random(7);
-    std::map<std::uint32_t, std::uint8_t> expected;
-    std::string text;
-    for (int i = 0; i < 6000; ++i) {
-        const auto upper = static_cast<std::uint8_t>(random() % 4);
-        const auto offset = static_cast<unsigned>(random() % 0x10000);
-        std::vector<std::uint8_t> data(1 + random() % 121);
-        for (auto& b : data)
-            b = static_cast<std::uint8_t>(random());
-        const char* end = random() % 3 == 0 ? "\r\n" : "\n";
-        text += Record(4, 0, {0x00, upper}) + end + Record(0, offset, data) + end;
-        for (std::size_t k = 0; k < data.size(); ++k)
-            expected[(std::uint32_t{upper} << 16) + offset + static_cast<std::uint32_t>(k)] =
-                data[k];
+    std::mt19937 Random(7);
+    std::map<std::uint32_t, std::uint8_t> Expected;
+    std::string Text;
+    for (int I = 0; I < 6000; ++I) {
+        const auto Upper = static_cast<std::uint8_t>(Random() % 4);
+        const auto Offset = static_cast<unsigned>(Random() % 0x10000);
+        std::vector<std::uint8_t> Data(1 + Random() % 121);
+        for (auto& B : Data)
+            B = static_cast<std::uint8_t>(Random());
+        const char* End = Random() % 3 == 0 ? "\r\n" : "\n";
+        Text += Record(4, 0, {0x00, Upper}) + End + Record(0, Offset, Data) + End;
+        for (std::size_t K = 0; K < Data.size(); ++K)
+            Expected[(std::uint32_t{Upper} << 16) + Offset + static_cast<std::uint32_t>(K)] =
+                Data[K];
     }
-    text += EndRecord + "\n";
-    ASSERT_GT(text.size(), 3u << 16);
+    Text += EndRecord + "\n";
+    ASSERT_GT(Text.size(), 3u << 16);
 
-    const TempHexFile file(text);
-    TIntelHexFile image;
-    image.LoadFromFile(file.Path());
-    for (const auto& [address, value] : ImageBytes(image)) {
-        const auto found = expected.find(address);
-        ASSERT_EQ(value, found == expected.end() ? 0xFF : found->second)
+    const TempHexFile File(Text);
+    TIntelHexFile Image;
+    Image.LoadFromFile(File.Path());
+    for (const auto& [address, value] : ImageBytes(Image)) {
+        const auto Found = Expected.find(address);
+        ASSERT_EQ(value, Found == Expected.end() ? 0xFF : Found->second)
             << "at 0x" << std::hex << address;
-        if (found != expected.end())
-            expected.erase(found);
+        if (Found != Expected.end())
+            Expected.erase(Found);
     }
-    EXPECT_TRUE(expected.empty()) << "bytes outside every block";
+    EXPECT_TRUE(Expected.empty()) << "bytes outside every block";
 }
 
 // The failure to open or read comes with the system's reason; the message stays the same.
 TEST(LoadFromFile, MissingFileFailsWithFileError) {
-    const std::string path = ::testing::TempDir() + "no-such-dir/app.hex";
-    const auto error = LoadError(path);
-    ASSERT_TRUE(error) << "accepted";
-    EXPECT_EQ(error->Code, 11);
-    EXPECT_EQ(error->Message, "Can't open file " + path);
-    EXPECT_EQ(error->Line, 0);
-    EXPECT_EQ(error->Reason, "cannot open: No such file or directory");
+    const std::string Path = ::testing::TempDir() + "no-such-dir/app.hex";
+    const auto Error = LoadError(Path);
+    ASSERT_TRUE(Error) << "accepted";
+    EXPECT_EQ(Error->Code, 11);
+    EXPECT_EQ(Error->Message, "Can't open file " + Path);
+    EXPECT_EQ(Error->Line, 0);
+    EXPECT_EQ(Error->Reason, "cannot open: No such file or directory");
 }
 
 // A regular file whose read fails at once: the kernel refuses to read address 0 of the memory
 // it stands for.
 TEST(LoadFromFile, UnreadableFileIsNotMistakenForMissingEndOfFile) {
-    const std::string path = "/proc/self/mem";
-    const auto error = LoadError(path);
-    ASSERT_TRUE(error) << "accepted";
-    EXPECT_EQ(error->Code, 11);
-    EXPECT_EQ(error->Message, "Can't open file " + path);
-    EXPECT_EQ(error->Line, 1);
-    EXPECT_EQ(error->Reason, "cannot read: Input/output error");
+    const std::string Path = "/proc/self/mem";
+    const auto Error = LoadError(Path);
+    ASSERT_TRUE(Error) << "accepted";
+    EXPECT_EQ(Error->Code, 11);
+    EXPECT_EQ(Error->Message, "Can't open file " + Path);
+    EXPECT_EQ(Error->Line, 1);
+    EXPECT_EQ(Error->Reason, "cannot read: Input/output error");
 }
 
 // Bytes the reader took from files, as the kernel counts them for this process.
 long long BytesRead() {
-    std::ifstream io("/proc/self/io");
-    std::string name;
-    long long value = 0;
-    while (io >> name >> value) {
-        if (name == "rchar:")
-            return value;
+    std::ifstream Io("/proc/self/io");
+    std::string Name;
+    long long Value = 0;
+    while (Io >> Name >> Value) {
+        if (Name == "rchar:")
+            return Value;
     }
     ADD_FAILURE() << "no rchar in /proc/self/io";
     return 0;
@@ -336,42 +336,42 @@ long long BytesRead() {
 // One line with no end: a sparse file of 5 GiB, more characters than an int counts. The reader
 // refuses it at its 255th character and reads no further.
 TEST(LoadFromFile, EndlessLineIsRefusedWithoutReadingOn) {
-    const std::string path = ::testing::TempDir() + "hexfile-endless-line";
+    const std::string Path = ::testing::TempDir() + "hexfile-endless-line";
     {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file << std::string(1 << 20, 'A');
+        std::ofstream File(Path, std::ios::binary | std::ios::trunc);
+        File << std::string(1 << 20, 'A');
     }
-    std::filesystem::resize_file(path, 5ULL << 30);
-    const long long before = BytesRead();
-    const auto error = LoadError(path);
-    const long long read = BytesRead() - before;
-    std::filesystem::remove(path);
-    ASSERT_TRUE(error) << "accepted";
-    EXPECT_EQ(error->Code, 11);
-    EXPECT_EQ(error->Line, 1);
-    EXPECT_EQ(error->Reason, "line longer than 254 characters");
-    EXPECT_LT(read, 1 << 20) << "the reader read on after the line was refused";
+    std::filesystem::resize_file(Path, 5ULL << 30);
+    const long long Before = BytesRead();
+    const auto Error = LoadError(Path);
+    const long long Read = BytesRead() - Before;
+    std::filesystem::remove(Path);
+    ASSERT_TRUE(Error) << "accepted";
+    EXPECT_EQ(Error->Code, 11);
+    EXPECT_EQ(Error->Line, 1);
+    EXPECT_EQ(Error->Reason, "line longer than 254 characters");
+    EXPECT_LT(Read, 1 << 20) << "the reader read on after the line was refused";
 }
 
 TEST(LoadFromFile, FailedReadKeepsBlocksStoredBefore) {
-    const TempHexFile file(
+    const TempHexFile File(
         HexFile({Record(0, 0x100, {1}), Record(0, 0x300, {2}), "junk", EndRecord}));
-    TIntelHexFile image;
-    EXPECT_THROW(image.LoadFromFile(file.Path()), TIntelHexFileError);
-    EXPECT_EQ(WalkAddresses(image), (std::vector<std::int32_t>{0x100, 0x300}));
+    TIntelHexFile Image;
+    EXPECT_THROW(Image.LoadFromFile(File.Path()), TIntelHexFileError);
+    EXPECT_EQ(WalkAddresses(Image), (std::vector<std::int32_t>{0x100, 0x300}));
 }
 
 // A block the file never supplied reads as erased flash and joins the walk.
 TEST(LoadFromFile, UnsuppliedBlockFromGetRecordJoinsWalk) {
-    const TempHexFile file(HexFile({Record(0, 0x100, {1}), Record(0, 0x300, {3}), EndRecord}));
-    TIntelHexFile image;
-    image.LoadFromFile(file.Path());
-    const IntelRecord* block = image.Records.GetRecord(0x2A5);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(block->Address, 0x200);
-    EXPECT_TRUE(std::all_of(block->Data.begin(), block->Data.end(),
+    const TempHexFile File(HexFile({Record(0, 0x100, {1}), Record(0, 0x300, {3}), EndRecord}));
+    TIntelHexFile Image;
+    Image.LoadFromFile(File.Path());
+    const IntelRecord* Block = Image.Records.GetRecord(0x2A5);
+    ASSERT_NE(Block, nullptr);
+    EXPECT_EQ(Block->Address, 0x200);
+    EXPECT_TRUE(std::all_of(Block->Data.begin(), Block->Data.end(),
                             [](std::uint8_t b) { return b == 0xFF; }));
-    EXPECT_EQ(WalkAddresses(image), (std::vector<std::int32_t>{0x100, 0x200, 0x300}));
+    EXPECT_EQ(WalkAddresses(Image), (std::vector<std::int32_t>{0x100, 0x200, 0x300}));
 }
 
 } // namespace

@@ -26,56 +26,56 @@ void PrintTo(const NotAFileCase& Case, std::ostream* Out) {
 }
 
 std::string Linked(const TempFolder& Folder, const std::string& Target) {
-    const std::string link = Folder.Path("app.hex");
-    std::filesystem::create_symlink(Target, link);
-    return link;
+    const std::string Link = Folder.Path("app.hex");
+    std::filesystem::create_symlink(Target, Link);
+    return Link;
 }
 
 const NotAFileCase NotAFileCases[] = {
     {"Directory",
-     [](const TempFolder& f) {
-         std::filesystem::create_directory(f.Path("app.hex"));
-         return f.Path("app.hex");
+     [](const TempFolder& F) {
+         std::filesystem::create_directory(F.Path("app.hex"));
+         return F.Path("app.hex");
      },
      "a directory, not a regular file"},
-    {"FifoWithoutWriter", [](const TempFolder& f) { return MakeFifo(f.Path("app.hex")); },
+    {"FifoWithoutWriter", [](const TempFolder& F) { return MakeFifo(F.Path("app.hex")); },
      "a FIFO, not a regular file"},
-    {"LinkToFifo", [](const TempFolder& f) { return Linked(f, MakeFifo(f.Path("fifo"))); },
+    {"LinkToFifo", [](const TempFolder& F) { return Linked(F, MakeFifo(F.Path("fifo"))); },
      "a FIFO, not a regular file"},
     {"EndlessDevice", [](const TempFolder&) { return std::string("/dev/zero"); },
      "a character device, not a regular file"},
-    {"Socket", [](const TempFolder& f) { return MakeSocket(f.Path("app.hex")); },
+    {"Socket", [](const TempFolder& F) { return MakeSocket(F.Path("app.hex")); },
      "a socket, not a regular file"},
-    {"PathBeyondPathMax", [](const TempFolder& f) { return PathBeyondPathMax(f.Root()); },
+    {"PathBeyondPathMax", [](const TempFolder& F) { return PathBeyondPathMax(F.Root()); },
      "cannot open: File name too long"},
-    {"NameBeyondNameMax", [](const TempFolder& f) { return f.Path(std::string(300, 'n')); },
+    {"NameBeyondNameMax", [](const TempFolder& F) { return F.Path(std::string(300, 'n')); },
      "cannot open: File name too long"},
-    {"DanglingLink", [](const TempFolder& f) { return Linked(f, f.Path("gone.hex")); },
+    {"DanglingLink", [](const TempFolder& F) { return Linked(F, F.Path("gone.hex")); },
      "cannot open: No such file or directory"},
-    {"BelowARegularFile", [](const TempFolder& f) { return f.Write("app.hex", "") + "/app.hex"; },
+    {"BelowARegularFile", [](const TempFolder& F) { return F.Write("app.hex", "") + "/app.hex"; },
      "cannot open: Not a directory"},
 };
 
 class NotAFile : public testing::TestWithParam<NotAFileCase> {};
 
 TEST_P(NotAFile, IsRefusedBeforeAnythingIsRead) {
-    const TempFolder folder;
-    const std::string path = GetParam().Make(folder);
-    const auto error = LoadError(path);
-    ASSERT_TRUE(error) << "accepted";
-    EXPECT_EQ(error->Code, 11);
-    EXPECT_EQ(error->Message, "Can't open file " + path);
-    EXPECT_EQ(error->Line, 0);
-    EXPECT_EQ(error->Reason, GetParam().Reason);
+    const TempFolder Folder;
+    const std::string Path = GetParam().Make(Folder);
+    const auto Error = LoadError(Path);
+    ASSERT_TRUE(Error) << "accepted";
+    EXPECT_EQ(Error->Code, 11);
+    EXPECT_EQ(Error->Message, "Can't open file " + Path);
+    EXPECT_EQ(Error->Line, 0);
+    EXPECT_EQ(Error->Reason, GetParam().Reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadFromFile, NotAFile, testing::ValuesIn(NotAFileCases),
                          [](const auto& Case) { return std::string(Case.param.Name); });
 
 TEST(LoadFromFile, LinkToARegularFileIsRead) {
-    const TempFolder folder;
-    const std::string target = folder.Write("real.hex", HexFile({DataRecord(0, {7}), EndRecord}));
-    EXPECT_FALSE(LoadError(Linked(folder, target)));
+    const TempFolder Folder;
+    const std::string Target = Folder.Write("real.hex", HexFile({DataRecord(0, {7}), EndRecord}));
+    EXPECT_FALSE(LoadError(Linked(Folder, Target)));
 }
 
 // A file of Count records of 16 bytes, well beyond the reader's first read of 64 KiB, so that a
@@ -85,12 +85,12 @@ constexpr int Count = 4000;
 constexpr std::uintmax_t LineBytes = 44;
 
 std::string Lines(int From, int To) {
-    std::string text;
-    for (int i = From; i < To; ++i)
-        text +=
-            DataRecord(static_cast<unsigned>(i) * 16, Counting(16, static_cast<std::uint8_t>(i))) +
+    std::string Text;
+    for (int I = From; I < To; ++I)
+        Text +=
+            DataRecord(static_cast<unsigned>(I) * 16, Counting(16, static_cast<std::uint8_t>(I))) +
             "\n";
-    return text;
+    return Text;
 }
 
 struct ChangeCase {
@@ -112,47 +112,49 @@ void Append(const std::string& Path, const std::string& Text) {
 
 const ChangeCase ChangeCases[] = {
     // The open file stays readable as it was.
-    {"Vanishes", Count, [](const std::string& p) { std::filesystem::remove(p); }, Count, 0, ""},
+    {"Vanishes", Count, [](const std::string& P) { std::filesystem::remove(P); }, Count, 0, ""},
     {"IsReplaced", Count,
-     [](const std::string& p) {
-         std::ofstream(p + ".new") << "not Intel HEX\n";
-         std::filesystem::rename(p + ".new", p);
+     [](const std::string& P) {
+         std::ofstream(P + ".new") << "not Intel HEX\n";
+         std::filesystem::rename(P + ".new", P);
      },
      Count, 0, ""},
     // What was written by the time the reader gets there is read, and nothing is waited for.
     {"GrowsToItsEnd", 3000,
-     [](const std::string& p) { Append(p, Lines(3000, Count) + EndRecord + "\n"); }, Count, 0, ""},
+     [](const std::string& P) { Append(P, Lines(3000, Count) + EndRecord + "\n"); }, Count, 0, ""},
     {"IsCutShort", Count,
-     [](const std::string& p) { std::filesystem::resize_file(p, 2500 * LineBytes); }, 2500, 2501,
+     [](const std::string& P) { std::filesystem::resize_file(P, 2500 * LineBytes); }, 2500, 2501,
      "no end-of-file record"},
     {"IsCutInsideALine", Count,
-     [](const std::string& p) { std::filesystem::resize_file(p, 2500 * LineBytes + 20); }, 2500,
+     [](const std::string& P) { std::filesystem::resize_file(P, 2500 * LineBytes + 20); }, 2500,
      2501, "line has 20 characters, expected 43 for 16 data bytes"},
 };
 
 class ChangedWhileRead : public testing::TestWithParam<ChangeCase> {};
 
 TEST_P(ChangedWhileRead, ReadsWhatIsThereWithoutWaiting) {
-    const ChangeCase& c = GetParam();
-    const TempFolder folder;
-    const std::string path = folder.Write(
-        "app.hex", Lines(0, c.LinesAtStart) + (c.LinesAtStart == Count ? EndRecord + "\n" : ""));
-    int records = 0;
-    std::string refused;
+    const ChangeCase& Case = GetParam();
+    const TempFolder Folder;
+    const std::string AppPath =
+        Folder.Write("app.hex", Lines(0, Case.LinesAtStart) +
+                                    (Case.LinesAtStart == Count ? EndRecord + "\n" : ""));
+    int Records = 0;
+    std::string Refused;
     try {
-        ParseIntelHexFile(path, [&](std::uint32_t Address, int Bytes, const std::uint8_t* Data) {
-            if (records == 0)
-                c.Change(path);
-            EXPECT_EQ(Address, static_cast<std::uint32_t>(records) * 16);
+        ParseIntelHexFile(AppPath, [&](std::uint32_t Address, int Bytes, const std::uint8_t* Data) {
+            if (Records == 0)
+                Case.Change(AppPath);
+            EXPECT_EQ(Address, static_cast<std::uint32_t>(Records) * 16);
             EXPECT_EQ(Bytes, 16);
-            EXPECT_EQ(Data[0], static_cast<std::uint8_t>(records));
-            ++records;
+            EXPECT_EQ(Data[0], static_cast<std::uint8_t>(Records));
+            ++Records;
         });
-    } catch (const HexRejection& rejection) {
-        refused = std::to_string(rejection.Line) + ": " + rejection.Reason;
+    } catch (const HexRejection& Rejection) {
+        Refused = std::to_string(Rejection.Line) + ": " + Rejection.Reason;
     }
-    EXPECT_EQ(records, c.Records);
-    EXPECT_EQ(refused, c.RefusedLine == 0 ? "" : std::to_string(c.RefusedLine) + ": " + c.Reason);
+    EXPECT_EQ(Records, Case.Records);
+    EXPECT_EQ(Refused,
+              Case.RefusedLine == 0 ? "" : std::to_string(Case.RefusedLine) + ": " + Case.Reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(LoadFromFile, ChangedWhileRead, testing::ValuesIn(ChangeCases),

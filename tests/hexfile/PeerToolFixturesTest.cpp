@@ -12,8 +12,8 @@ namespace {
 const std::string Fixtures = PYXALIS_HEX_FIXTURES;
 
 std::vector<std::uint8_t> ReadBinary(const std::string& Path) {
-    std::ifstream file(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ifstream File(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
 }
 
 struct PeerFile {
@@ -28,25 +28,25 @@ void PrintTo(const PeerFile& File, std::ostream* Out) {
 class PeerToolFile : public testing::TestWithParam<PeerFile> {};
 
 TEST_P(PeerToolFile, ImageEqualsBinary) {
-    const std::vector<std::uint8_t> binary = ReadBinary(Fixtures + "/firmware-700.bin");
-    ASSERT_EQ(binary.size(), 700u);
-    const std::uint32_t first = GetParam().LoadAddress;
-    const std::uint32_t last = first + static_cast<std::uint32_t>(binary.size()) - 1;
+    const std::vector<std::uint8_t> Binary = ReadBinary(Fixtures + "/firmware-700.bin");
+    ASSERT_EQ(Binary.size(), 700u);
+    const std::uint32_t First = GetParam().LoadAddress;
+    const std::uint32_t Last = First + static_cast<std::uint32_t>(Binary.size()) - 1;
 
-    TIntelHexFile image;
+    TIntelHexFile Image;
     try {
-        image.LoadFromFile(Fixtures + "/" + GetParam().Name);
-    } catch (const TIntelHexFileError& error) {
-        FAIL() << "refused at line " << error.Line << ": " << error.Reason;
+        Image.LoadFromFile(Fixtures + "/" + GetParam().Name);
+    } catch (const TIntelHexFileError& Error) {
+        FAIL() << "refused at line " << Error.Line << ": " << Error.Reason;
     }
 
-    std::vector<std::int32_t> blocks;
-    for (std::uint32_t base = first & ~0xFFu; base <= last; base += 0x100)
-        blocks.push_back(static_cast<std::int32_t>(base));
-    EXPECT_EQ(WalkAddresses(image), blocks);
-    for (const auto& [address, value] : ImageBytes(image)) {
-        const int want = address >= first && address <= last ? binary[address - first] : 0xFF;
-        ASSERT_EQ(value, want) << "at 0x" << std::hex << address;
+    std::vector<std::int32_t> Blocks;
+    for (std::uint32_t Base = First & ~0xFFu; Base <= Last; Base += 0x100)
+        Blocks.push_back(static_cast<std::int32_t>(Base));
+    EXPECT_EQ(WalkAddresses(Image), Blocks);
+    for (const auto& [address, value] : ImageBytes(Image)) {
+        const int Want = address >= First && address <= Last ? Binary[address - First] : 0xFF;
+        ASSERT_EQ(value, Want) << "at 0x" << std::hex << address;
     }
 }
 
@@ -66,13 +66,13 @@ INSTANTIATE_TEST_SUITE_P(LoadFromFile, PeerToolFile,
 
 // objcopy adds a start segment address record when the load address moves the entry point.
 TEST(LoadFromFile, PeerToolStartAddressRecordIsRefused) {
-    const std::string path = Fixtures + "/objcopy-start-address-3ffc0.hex";
-    const auto error = LoadError(path);
-    ASSERT_TRUE(error) << "accepted";
-    EXPECT_EQ(error->Code, 11);
-    EXPECT_EQ(error->Message, "Can't open file " + path);
-    EXPECT_EQ(error->Line, 47);
-    EXPECT_EQ(error->Reason, "record type 03 is not accepted");
+    const std::string Path = Fixtures + "/objcopy-start-address-3ffc0.hex";
+    const auto Error = LoadError(Path);
+    ASSERT_TRUE(Error) << "accepted";
+    EXPECT_EQ(Error->Code, 11);
+    EXPECT_EQ(Error->Message, "Can't open file " + Path);
+    EXPECT_EQ(Error->Line, 47);
+    EXPECT_EQ(Error->Reason, "record type 03 is not accepted");
 }
 
 } // namespace

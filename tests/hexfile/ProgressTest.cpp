@@ -22,64 +22,64 @@ THexProgressEvent Recorder(std::vector<Report>& Reports, bool Cancel) {
 }
 
 TEST(LoadFromFile, ReportsReadingBeforeTheRead) {
-    const TempHexFile file(HexFile({Record(0, 0x10, {1}), EndRecord}));
-    std::vector<Report> reports;
-    TIntelHexFile image;
-    image.OnProgress = Recorder(reports, false);
-    EXPECT_EQ(image.LoadFromFile(file.Path()), 0);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].Text, "Reading " + file.Path());
-    EXPECT_EQ(reports[0].Position, 0);
-    EXPECT_TRUE(reports[0].ContinueOnEntry);
-    EXPECT_NE(image.Records.GetFirst(), nullptr);
+    const TempHexFile File(HexFile({Record(0, 0x10, {1}), EndRecord}));
+    std::vector<Report> Reports;
+    TIntelHexFile Image;
+    Image.OnProgress = Recorder(Reports, false);
+    EXPECT_EQ(Image.LoadFromFile(File.Path()), 0);
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0].Text, "Reading " + File.Path());
+    EXPECT_EQ(Reports[0].Position, 0);
+    EXPECT_TRUE(Reports[0].ContinueOnEntry);
+    EXPECT_NE(Image.Records.GetFirst(), nullptr);
 }
 
 // The path does not exist: had the reader tried to open it, the error would be code 11.
 TEST(LoadFromFile, CancelOnReadingStopsBeforeOpening) {
-    const std::string path = ::testing::TempDir() + "no-such-dir/preload.h86";
-    std::vector<Report> reports;
-    TIntelHexFile image;
-    image.OnProgress = Recorder(reports, true);
+    const std::string Path = ::testing::TempDir() + "no-such-dir/preload.h86";
+    std::vector<Report> Reports;
+    TIntelHexFile Image;
+    Image.OnProgress = Recorder(Reports, true);
     try {
-        image.LoadFromFile(path);
+        Image.LoadFromFile(Path);
         FAIL() << "no error";
-    } catch (const TIntelHexFileError& error) {
-        EXPECT_EQ(error.Code, 0);
-        EXPECT_EQ(error.Message, "Download aborted by user!");
+    } catch (const TIntelHexFileError& Error) {
+        EXPECT_EQ(Error.Code, 0);
+        EXPECT_EQ(Error.Message, "Download aborted by user!");
     }
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].Text, "Reading " + path);
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0].Text, "Reading " + Path);
 }
 
 TEST(LoadFromFile, WithoutHandlerReadsSilently) {
-    const TempHexFile file(HexFile({Record(0, 0x10, {1}), EndRecord}));
-    TIntelHexFile image;
-    EXPECT_EQ(image.LoadFromFile(file.Path()), 0);
-    EXPECT_EQ(WalkAddresses(image), std::vector<std::int32_t>{0});
+    const TempHexFile File(HexFile({Record(0, 0x10, {1}), EndRecord}));
+    TIntelHexFile Image;
+    EXPECT_EQ(Image.LoadFromFile(File.Path()), 0);
+    EXPECT_EQ(WalkAddresses(Image), std::vector<std::int32_t>{0});
 }
 
 TEST(ReportProgress, PassesTextAndPositionAndThrowsOnlyOnCancel) {
-    std::vector<Report> reports;
-    TIntelHexFile image;
-    image.ReportProgress("nobody listens", 10);
+    std::vector<Report> Reports;
+    TIntelHexFile Image;
+    Image.ReportProgress("nobody listens", 10);
 
-    image.OnProgress = Recorder(reports, false);
-    image.ReportProgress("Writing", 42);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].Text, "Writing");
-    EXPECT_EQ(reports[0].Position, 42);
-    EXPECT_TRUE(reports[0].ContinueOnEntry);
+    Image.OnProgress = Recorder(Reports, false);
+    Image.ReportProgress("Writing", 42);
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_EQ(Reports[0].Text, "Writing");
+    EXPECT_EQ(Reports[0].Position, 42);
+    EXPECT_TRUE(Reports[0].ContinueOnEntry);
 
-    image.OnProgress = Recorder(reports, true);
+    Image.OnProgress = Recorder(Reports, true);
     try {
-        image.ReportProgress("Verifying", 100);
+        Image.ReportProgress("Verifying", 100);
         FAIL() << "no error";
-    } catch (const TIntelHexFileError& error) {
-        EXPECT_EQ(error.Code, 0);
-        EXPECT_EQ(error.Message, "Download aborted by user!");
+    } catch (const TIntelHexFileError& Error) {
+        EXPECT_EQ(Error.Code, 0);
+        EXPECT_EQ(Error.Message, "Download aborted by user!");
     }
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_TRUE(reports[1].ContinueOnEntry);
+    ASSERT_EQ(Reports.size(), 2u);
+    EXPECT_TRUE(Reports[1].ContinueOnEntry);
 }
 
 } // namespace

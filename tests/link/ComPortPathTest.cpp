@@ -131,8 +131,8 @@ TEST_F(PortsGroup, ListShowsFirstTwentyAndEveryMappedPort) {
     const std::vector<ComPortMapping> List = ListComPortMappings();
 
     ASSERT_EQ(List.size(), 21u);
-    for (std::size_t i = 0; i < 20; ++i)
-        EXPECT_EQ(List[i].Number, int(i) + 1);
+    for (std::size_t I = 0; I < 20; ++I)
+        EXPECT_EQ(List[I].Number, int(I) + 1);
     EXPECT_EQ(List[2].Device.toStdString(), "/dev/pyxalis-no-such-device");
     EXPECT_TRUE(List[2].FromSettings);
     EXPECT_FALSE(List[2].Exists);

@@ -17,11 +17,11 @@ BootedPanel::BootedPanel(const std::vector<std::string>& Options)
 }
 
 std::map<std::uint32_t, Block> ReadFlashFile(const std::string& Path) {
-    TIntelHexFile image;
-    image.LoadFromFile(Path);
-    std::map<std::uint32_t, Block> blocks;
+    TIntelHexFile Image;
+    Image.LoadFromFile(Path);
+    std::map<std::uint32_t, Block> Blocks;
     // The reader sign-extends upper addresses from 0x800000 up; the panel only sees bits 23 to 8.
-    for (IntelRecord* record = image.Records.GetFirst(); record; record = record->GetNext())
-        blocks[static_cast<std::uint32_t>(record->Address) & 0xFFFFFF] = record->Data;
-    return blocks;
+    for (IntelRecord* Record = Image.Records.GetFirst(); Record; Record = Record->GetNext())
+        Blocks[static_cast<std::uint32_t>(Record->Address) & 0xFFFFFF] = Record->Data;
+    return Blocks;
 }

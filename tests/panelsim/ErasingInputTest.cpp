@@ -30,36 +30,36 @@ void PrintTo(const ErasingCase& Case, std::ostream* Out) {
 class ErasingInput : public ::testing::TestWithParam<ErasingCase> {};
 
 TEST_P(ErasingInput, FrameSentBeforeTheReadyBytesIsDroppedOrAnsweredLate) {
-    const ErasingCase& c = GetParam();
-    TempFolder folder;
-    const std::string flash = folder.Path("flash.hex");
-    std::vector<std::string> options{"--erase-ms", std::to_string(EraseMs), "--flash-out", flash};
-    options.insert(options.end(), c.Mode.begin(), c.Mode.end());
-    PanelSimProcess sim(options);
-    PanelClient client(sim.Device());
-    client.Write({0x00});
-    ASSERT_EQ(client.ReadByte(450), std::optional<std::uint8_t>(0x00));
-    client.Write(Bytes(32, 0x5A));
-    for (int block = 0; block < 6; ++block)
-        client.Write(Bytes(256, static_cast<std::uint8_t>(block)));
+    const ErasingCase& C = GetParam();
+    TempFolder Folder;
+    const std::string Flash = Folder.Path("flash.hex");
+    std::vector<std::string> Options{"--erase-ms", std::to_string(EraseMs), "--flash-out", Flash};
+    Options.insert(Options.end(), C.Mode.begin(), C.Mode.end());
+    PanelSimProcess Sim(Options);
+    PanelClient Client(Sim.Device());
+    Client.Write({0x00});
+    ASSERT_EQ(Client.ReadByte(450), std::optional<std::uint8_t>(0x00));
+    Client.Write(Bytes(32, 0x5A));
+    for (int Block = 0; Block < 6; ++Block)
+        Client.Write(Bytes(256, static_cast<std::uint8_t>(Block)));
     // A PC that does not wait for the ready bytes.
-    const Block data = TestBlock(21);
-    const Clock::time_point sent = Clock::now();
-    client.Write(Frame(0x02, WritePayload(0x1200, data)));
+    const Block Data = TestBlock(21);
+    const Clock::time_point Sent = Clock::now();
+    Client.Write(Frame(0x02, WritePayload(0x1200, Data)));
 
-    EXPECT_EQ(client.ReadUntilQuiet(EraseMs + 600), c.Answers);
-    EXPECT_GE(MillisecondsSince(sent), EraseMs);
-    if (!c.Written) {
+    EXPECT_EQ(Client.ReadUntilQuiet(EraseMs + 600), C.Answers);
+    EXPECT_GE(MillisecondsSince(Sent), EraseMs);
+    if (!C.Written) {
         // The panel took nothing of it and is ready for it now.
-        EXPECT_EQ(client.Exchange(0x02, WritePayload(0x1200, data)), Bytes{0x06});
+        EXPECT_EQ(Client.Exchange(0x02, WritePayload(0x1200, Data)), Bytes{0x06});
     }
-    client.Close();
-    ASSERT_EQ(sim.WaitExit(3000), std::optional<int>(0)) << sim.Log();
-    EXPECT_EQ(ReadFlashFile(flash), (std::map<std::uint32_t, Block>{{0x1200, data}}));
-    const std::string log = sim.Log();
-    EXPECT_NE(log.find(c.LogText), std::string::npos) << log;
+    Client.Close();
+    ASSERT_EQ(Sim.WaitExit(3000), std::optional<int>(0)) << Sim.Log();
+    EXPECT_EQ(ReadFlashFile(Flash), (std::map<std::uint32_t, Block>{{0x1200, Data}}));
+    const std::string Log = Sim.Log();
+    EXPECT_NE(Log.find(C.LogText), std::string::npos) << Log;
     // Start byte, 260 payload bytes, end byte.
-    EXPECT_NE(log.find(", 262 bytes arrived while erasing"), std::string::npos) << log;
+    EXPECT_NE(Log.find(", 262 bytes arrived while erasing"), std::string::npos) << Log;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,28 +80,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(PanelBoot, PcThatWaitsForTheReadyBytesLosesNothingWhileErasing) {
-    TempFolder folder;
-    PanelSimProcess sim({"--erase-ms", "50", "--flash-out", folder.Path("flash.hex")});
-    PanelClient client(sim.Device());
-    client.Boot(50);
-    EXPECT_EQ(client.Exchange(0x02, ResetPayload()), Bytes{0x06});
-    ASSERT_EQ(sim.WaitExit(3000), std::optional<int>(0)) << sim.Log();
-    EXPECT_NE(sim.Log().find(", 0 bytes arrived while erasing"), std::string::npos) << sim.Log();
+    TempFolder Folder;
+    PanelSimProcess Sim({"--erase-ms", "50", "--flash-out", Folder.Path("flash.hex")});
+    PanelClient Client(Sim.Device());
+    Client.Boot(50);
+    EXPECT_EQ(Client.Exchange(0x02, ResetPayload()), Bytes{0x06});
+    ASSERT_EQ(Sim.WaitExit(3000), std::optional<int>(0)) << Sim.Log();
+    EXPECT_NE(Sim.Log().find(", 0 bytes arrived while erasing"), std::string::npos) << Sim.Log();
 }
 
 TEST(PanelOptions, HelpNamesTheErasingModesAndTheDefault) {
-    const ChildResult run = RunPanelSim({"--help"});
-    EXPECT_EQ(run.Status, 0);
-    for (const char* text : {"--while-erasing drop|keep", "The default is drop"})
-        EXPECT_NE(run.Out.find(text), std::string::npos) << text;
+    const ChildResult Run = RunPanelSim({"--help"});
+    EXPECT_EQ(Run.Status, 0);
+    for (const char* Text : {"--while-erasing drop|keep", "The default is drop"})
+        EXPECT_NE(Run.Out.find(Text), std::string::npos) << Text;
 }
 
 TEST(PanelOptions, ErasingModeIsDropOrKeep) {
-    for (const char* mode : {"", "Drop", "lose", "keep,drop"}) {
-        SCOPED_TRACE(mode);
-        const ChildResult run = RunPanelSim({"--while-erasing", mode});
-        EXPECT_EQ(run.Status, 2);
-        EXPECT_NE(run.Err.find("bad value"), std::string::npos) << run.Err;
+    for (const char* Mode : {"", "Drop", "lose", "keep,drop"}) {
+        SCOPED_TRACE(Mode);
+        const ChildResult Run = RunPanelSim({"--while-erasing", Mode});
+        EXPECT_EQ(Run.Status, 2);
+        EXPECT_NE(Run.Err.find("bad value"), std::string::npos) << Run.Err;
     }
 }
 

@@ -46,7 +46,7 @@ const Bytes None = {};
 } // namespace
 
 TEST(PanelFaults, AnswerFramesAsRequested) {
-    const FaultCase cases[] = {
+    const FaultCase Cases[] = {
         {"nak on the first attempt only",
          {"--nak", "4@2x1"},
          {{1, Ack1}, {2, {0x15, 4}}, {2, Ack2}}},
@@ -67,60 +67,60 @@ TEST(PanelFaults, AnswerFramesAsRequested) {
         {"stop after frame 2", {"--stop-after", "2"}, {{1, Ack1}, {2, Ack2}, {3, None}, {3, None}}},
         {"stop after frame 0", {"--stop-after", "0"}, {{1, None}, {1, None}}},
     };
-    for (const FaultCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        BootedPanel panel(c.Options);
-        for (const Step& step : c.Steps) {
-            const Bytes answer = panel.Client.Exchange(StartOf(step.Frame), PayloadOf(step.Frame),
-                                                       step.Answer.empty() ? SilenceMs : 1100);
-            EXPECT_EQ(answer, step.Answer) << "frame " << step.Frame;
+    for (const FaultCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        BootedPanel Panel(C.Options);
+        for (const Step& Step : C.Steps) {
+            const Bytes Answer = Panel.Client.Exchange(StartOf(Step.Frame), PayloadOf(Step.Frame),
+                                                       Step.Answer.empty() ? SilenceMs : 1100);
+            EXPECT_EQ(Answer, Step.Answer) << "frame " << Step.Frame;
         }
     }
 }
 
 TEST(PanelFaults, StopAfterAlsoSilencesARestart) {
-    BootedPanel panel({"--stop-after", "1"});
-    EXPECT_EQ(panel.Client.Exchange(0x02, PayloadOf(1)), Ack1);
-    EXPECT_EQ(panel.Client.Exchange(0x0E, PayloadOf(2), SilenceMs), None);
-    panel.Client.Write({0x00});
-    EXPECT_EQ(panel.Client.ReadByte(SilenceMs), std::nullopt) << "wake-up answered";
+    BootedPanel Panel({"--stop-after", "1"});
+    EXPECT_EQ(Panel.Client.Exchange(0x02, PayloadOf(1)), Ack1);
+    EXPECT_EQ(Panel.Client.Exchange(0x0E, PayloadOf(2), SilenceMs), None);
+    Panel.Client.Write({0x00});
+    EXPECT_EQ(Panel.Client.ReadByte(SilenceMs), std::nullopt) << "wake-up answered";
 }
 
 TEST(PanelFaults, DroppedBytesLeaveFramesUnanswered) {
     // Boot traffic is not exposed to the noise, so the panel still boots.
-    BootedPanel panel({"--drop", "1"});
-    EXPECT_EQ(panel.Client.Exchange(0x02, PayloadOf(1), SilenceMs), None);
-    EXPECT_EQ(panel.Client.Exchange(0x02, PayloadOf(1), SilenceMs), None);
+    BootedPanel Panel({"--drop", "1"});
+    EXPECT_EQ(Panel.Client.Exchange(0x02, PayloadOf(1), SilenceMs), None);
+    EXPECT_EQ(Panel.Client.Exchange(0x02, PayloadOf(1), SilenceMs), None);
 }
 
 TEST(PanelFaults, CorruptedBytesAreNeverAcknowledged) {
-    BootedPanel panel({"--corrupt", "1", "--seed", "3"});
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const Bytes answer = panel.Client.Exchange(0x02, PayloadOf(1), SilenceMs);
-        EXPECT_NE(answer, Ack1);
-        panel.Client.ReadUntilQuiet(200);
+    BootedPanel Panel({"--corrupt", "1", "--seed", "3"});
+    for (int Attempt = 0; Attempt < 3; ++Attempt) {
+        const Bytes Answer = Panel.Client.Exchange(0x02, PayloadOf(1), SilenceMs);
+        EXPECT_NE(Answer, Ack1);
+        Panel.Client.ReadUntilQuiet(200);
     }
 }
 
 // Line noise with a seed damages the same bytes every time: a client that retries like the PC
 // gets the same answers in the same order.
 TEST(PanelFaults, NoiseIsReproducibleWithASeed) {
-    const auto run = [] {
-        BootedPanel panel({"--corrupt", "0.002", "--drop", "0.002", "--seed", "42"});
-        std::vector<Bytes> answers;
-        for (int frame = 1; frame <= 8; ++frame) {
-            const Block data = TestBlock(frame);
-            const std::uint8_t start = frame % 2 == 1 ? 0x02 : 0x0E;
-            for (int attempt = 0; attempt < 5; ++attempt) {
-                answers.push_back(panel.Client.Exchange(
-                    start, WritePayload(static_cast<std::uint32_t>(frame) << 8, data)));
-                if (answers.back() == Bytes{static_cast<std::uint8_t>(start == 0x02 ? 0x06 : 0x18)})
+    const auto Run = [] {
+        BootedPanel Panel({"--corrupt", "0.002", "--drop", "0.002", "--seed", "42"});
+        std::vector<Bytes> Answers;
+        for (int Frame = 1; Frame <= 8; ++Frame) {
+            const Block Data = TestBlock(Frame);
+            const std::uint8_t Start = Frame % 2 == 1 ? 0x02 : 0x0E;
+            for (int Attempt = 0; Attempt < 5; ++Attempt) {
+                Answers.push_back(Panel.Client.Exchange(
+                    Start, WritePayload(static_cast<std::uint32_t>(Frame) << 8, Data)));
+                if (Answers.back() == Bytes{static_cast<std::uint8_t>(Start == 0x02 ? 0x06 : 0x18)})
                     break;
             }
         }
-        return answers;
+        return Answers;
     };
-    const std::vector<Bytes> first = run();
-    EXPECT_GT(first.size(), 8u) << "the noise refused no frame; pick another seed";
-    EXPECT_EQ(run(), first);
+    const std::vector<Bytes> First = Run();
+    EXPECT_GT(First.size(), 8u) << "the noise refused no frame; pick another seed";
+    EXPECT_EQ(Run(), First);
 }

@@ -3,21 +3,21 @@
 #include <gtest/gtest.h>
 
 TEST(PanelOptions, HelpDescribesTheFaultSyntax) {
-    const ChildResult run = RunPanelSim({"--help"});
-    EXPECT_EQ(run.Status, 0);
-    for (const char* text : {"Usage: pyxalis-panel-sim", "--nak CODE@N[xK]", "--silent N[xK]",
+    const ChildResult Run = RunPanelSim({"--help"});
+    EXPECT_EQ(Run.Status, 0);
+    for (const char* Text : {"Usage: pyxalis-panel-sim", "--nak CODE@N[xK]", "--silent N[xK]",
                              "--wrong-ack N[xK]", "--stop-after N", "--seed S"})
-        EXPECT_NE(run.Out.find(text), std::string::npos) << text;
+        EXPECT_NE(Run.Out.find(Text), std::string::npos) << Text;
 }
 
 TEST(PanelOptions, VersionNamesTheProgram) {
-    const ChildResult run = RunPanelSim({"--version"});
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out.rfind("pyxalis-panel-sim ", 0), 0u) << run.Out;
+    const ChildResult Run = RunPanelSim({"--version"});
+    EXPECT_EQ(Run.Status, 0);
+    EXPECT_EQ(Run.Out.rfind("pyxalis-panel-sim ", 0), 0u) << Run.Out;
 }
 
 TEST(PanelOptions, BadCommandLinesExitWithUsage) {
-    const std::vector<std::vector<std::string>> lines = {
+    const std::vector<std::vector<std::string>> Lines = {
         {"--bogus"},
         {"device"},
         {"--baud"},
@@ -38,12 +38,12 @@ TEST(PanelOptions, BadCommandLinesExitWithUsage) {
         {"--loop=yes"},
         {"--flash-out="},
     };
-    for (const std::vector<std::string>& line : lines) {
-        SCOPED_TRACE(line.front() + (line.size() > 1 ? " " + line[1] : ""));
-        const ChildResult run = RunPanelSim(line);
-        EXPECT_EQ(run.Status, 2);
-        EXPECT_EQ(run.Out, "") << "no device for a bad command line";
-        EXPECT_NE(run.Err.find("Usage: pyxalis-panel-sim"), std::string::npos) << run.Err;
+    for (const std::vector<std::string>& Line : Lines) {
+        SCOPED_TRACE(Line.front() + (Line.size() > 1 ? " " + Line[1] : ""));
+        const ChildResult Run = RunPanelSim(Line);
+        EXPECT_EQ(Run.Status, 2);
+        EXPECT_EQ(Run.Out, "") << "no device for a bad command line";
+        EXPECT_NE(Run.Err.find("Usage: pyxalis-panel-sim"), std::string::npos) << Run.Err;
     }
 }
 
@@ -61,44 +61,44 @@ void PrintTo(const SimMisuse& Case, std::ostream* Out) {
 
 // Every option that takes a value without it, empty and with junk; every other one with a value.
 std::vector<SimMisuse> SimMisuses() {
-    std::vector<SimMisuse> cases;
-    const std::vector<std::string> paths = {"link", "flash-out"};
-    const std::vector<std::string> numbers = {"erase-ms", "block-ms",  "baud",       "nak",
+    std::vector<SimMisuse> Cases;
+    const std::vector<std::string> Paths = {"link", "flash-out"};
+    const std::vector<std::string> Numbers = {"erase-ms", "block-ms",  "baud",       "nak",
                                               "silent",   "wrong-ack", "stop-after", "corrupt",
                                               "drop",     "seed"};
-    std::vector<std::string> valued = paths;
-    valued.insert(valued.end(), numbers.begin(), numbers.end());
-    for (const std::string& option : valued) {
-        const std::string name = "--" + option;
-        cases.push_back({option + "AtTheEnd", {"--loop", name}, name + " needs a value"});
-        cases.push_back({option + "Empty", {name + "="}, "bad value '' for " + name});
+    std::vector<std::string> Valued = Paths;
+    Valued.insert(Valued.end(), Numbers.begin(), Numbers.end());
+    for (const std::string& Option : Valued) {
+        const std::string Name = "--" + Option;
+        Cases.push_back({Option + "AtTheEnd", {"--loop", Name}, Name + " needs a value"});
+        Cases.push_back({Option + "Empty", {Name + "="}, "bad value '' for " + Name});
     }
-    for (const std::string& option : numbers) {
-        const std::string name = "--" + option;
-        int junk = 0;
-        for (const std::string value : {"junk", "\xff", "1 ", "99999999999999999999999", "--loop"})
-            cases.push_back({option + "Junk" + std::to_string(++junk),
-                             {name, value},
-                             "bad value '" + value + "' for " + name});
+    for (const std::string& Option : Numbers) {
+        const std::string Name = "--" + Option;
+        int Junk = 0;
+        for (const std::string Value : {"junk", "\xff", "1 ", "99999999999999999999999", "--loop"})
+            Cases.push_back({Option + "Junk" + std::to_string(++Junk),
+                             {Name, Value},
+                             "bad value '" + Value + "' for " + Name});
     }
-    for (const std::string flag : {"loop", "verbose", "trace", "no-wake", "help", "version"})
-        cases.push_back(
-            {flag + "WithValue", {"--" + flag + "=1"}, "--" + flag + " takes no value"});
-    cases.push_back({"NotUtf8", {"\xff\xfe"}, "unknown option '\xff\xfe'"});
-    cases.push_back({"Empty", {""}, "unknown option ''"});
-    return cases;
+    for (const std::string Flag : {"loop", "verbose", "trace", "no-wake", "help", "version"})
+        Cases.push_back(
+            {Flag + "WithValue", {"--" + Flag + "=1"}, "--" + Flag + " takes no value"});
+    Cases.push_back({"NotUtf8", {"\xff\xfe"}, "unknown option '\xff\xfe'"});
+    Cases.push_back({"Empty", {""}, "unknown option ''"});
+    return Cases;
 }
 
 class SimUsageError : public testing::TestWithParam<SimMisuse> {};
 
 TEST_P(SimUsageError, NamesTheProblemAndExitsTwoWithoutADevice) {
-    const ChildResult run = RunPanelSim(GetParam().Arguments);
-    EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err.rfind(
+    const ChildResult Run = RunPanelSim(GetParam().Arguments);
+    EXPECT_EQ(Run.Status, 2);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_EQ(Run.Err.rfind(
                   "pyxalis-panel-sim: " + GetParam().Problem + "\n\nUsage: pyxalis-panel-sim", 0),
               0u)
-        << run.Err;
+        << Run.Err;
 }
 
 // Test names are letters and digits only.

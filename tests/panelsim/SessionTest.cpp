@@ -11,101 +11,101 @@
 namespace fs = std::filesystem;
 
 TEST(PanelSession, HangUpAfterTalkingEndsTheSessionAndWritesTheFlash) {
-    BootedPanel panel;
-    const Block data = TestBlock(9);
-    ASSERT_EQ(panel.Client.Exchange(0x02, WritePayload(0x7700, data)), Bytes{0x06});
-    panel.Client.Close();
-    ASSERT_EQ(panel.Sim.WaitExit(3000), std::optional<int>(0)) << panel.Sim.Log();
-    EXPECT_EQ(ReadFlashFile(panel.Sim.FlashFile()),
-              (std::map<std::uint32_t, Block>{{0x7700, data}}));
+    BootedPanel Panel;
+    const Block Data = TestBlock(9);
+    ASSERT_EQ(Panel.Client.Exchange(0x02, WritePayload(0x7700, Data)), Bytes{0x06});
+    Panel.Client.Close();
+    ASSERT_EQ(Panel.Sim.WaitExit(3000), std::optional<int>(0)) << Panel.Sim.Log();
+    EXPECT_EQ(ReadFlashFile(Panel.Sim.FlashFile()),
+              (std::map<std::uint32_t, Block>{{0x7700, Data}}));
 }
 
 TEST(PanelSession, OpeningAndClosingWithoutTalkingKeepsWaiting) {
-    PanelSimProcess sim({"--erase-ms", "50"});
-    PanelClient(sim.Device()).Close();
-    EXPECT_EQ(sim.WaitExit(500), std::nullopt);
+    PanelSimProcess Sim({"--erase-ms", "50"});
+    PanelClient(Sim.Device()).Close();
+    EXPECT_EQ(Sim.WaitExit(500), std::nullopt);
     // Nobody holds the device now; a client that comes later is served.
-    PanelClient client(sim.Device());
-    client.Boot(50);
-    EXPECT_EQ(client.Exchange(0x02, ResetPayload()), Bytes{0x06});
-    EXPECT_EQ(sim.WaitExit(3000), std::optional<int>(0)) << sim.Log();
+    PanelClient Client(Sim.Device());
+    Client.Boot(50);
+    EXPECT_EQ(Client.Exchange(0x02, ResetPayload()), Bytes{0x06});
+    EXPECT_EQ(Sim.WaitExit(3000), std::optional<int>(0)) << Sim.Log();
 }
 
 TEST(PanelSession, StopSignalsEndGracefullyAndWriteTheFlash) {
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
-        BootedPanel panel;
-        const Block data = TestBlock(10);
-        ASSERT_EQ(panel.Client.Exchange(0x02, WritePayload(0xABCD00, data)), Bytes{0x06});
-        panel.Sim.Signal(signal);
-        ASSERT_EQ(panel.Sim.WaitExit(3000), std::optional<int>(0)) << panel.Sim.Log();
-        EXPECT_EQ(ReadFlashFile(panel.Sim.FlashFile()),
-                  (std::map<std::uint32_t, Block>{{0xABCD00, data}}));
+    for (const int Signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(Signal);
+        BootedPanel Panel;
+        const Block Data = TestBlock(10);
+        ASSERT_EQ(Panel.Client.Exchange(0x02, WritePayload(0xABCD00, Data)), Bytes{0x06});
+        Panel.Sim.Signal(Signal);
+        ASSERT_EQ(Panel.Sim.WaitExit(3000), std::optional<int>(0)) << Panel.Sim.Log();
+        EXPECT_EQ(ReadFlashFile(Panel.Sim.FlashFile()),
+                  (std::map<std::uint32_t, Block>{{0xABCD00, Data}}));
     }
 }
 
 TEST(PanelSession, LoopServesOneDownloadAfterAnother) {
-    PanelSimProcess sim({"--loop", "--erase-ms", "50"});
-    const Block first = TestBlock(11);
-    const Block second = TestBlock(12);
+    PanelSimProcess Sim({"--loop", "--erase-ms", "50"});
+    const Block First = TestBlock(11);
+    const Block Second = TestBlock(12);
     {
         // Ends with the reset frame; the PC then closes the device.
-        PanelClient client(sim.Device());
-        client.Boot(50);
-        EXPECT_EQ(client.Exchange(0x02, WritePayload(0x1000, first)), Bytes{0x06});
-        EXPECT_EQ(client.Exchange(0x0E, ResetPayload()), Bytes{0x18});
+        PanelClient Client(Sim.Device());
+        Client.Boot(50);
+        EXPECT_EQ(Client.Exchange(0x02, WritePayload(0x1000, First)), Bytes{0x06});
+        EXPECT_EQ(Client.Exchange(0x0E, ResetPayload()), Bytes{0x18});
     }
     {
         // The PC's sequence went on: this download starts with 0x0E. It ends with a hang-up.
-        PanelClient client(sim.Device());
-        client.Boot(50);
-        EXPECT_EQ(client.Exchange(0x0E, WritePayload(0x2000, second)), Bytes{0x18});
-        EXPECT_EQ(client.Exchange(0x02, VerifyPayload(0x2000, second)), Bytes{0x06});
+        PanelClient Client(Sim.Device());
+        Client.Boot(50);
+        EXPECT_EQ(Client.Exchange(0x0E, WritePayload(0x2000, Second)), Bytes{0x18});
+        EXPECT_EQ(Client.Exchange(0x02, VerifyPayload(0x2000, Second)), Bytes{0x06});
     }
-    EXPECT_EQ(sim.WaitExit(500), std::nullopt) << "a looping simulator ended by itself";
+    EXPECT_EQ(Sim.WaitExit(500), std::nullopt) << "a looping simulator ended by itself";
     {
         // A third download on a device that the second left behind.
-        PanelClient client(sim.Device());
-        client.Boot(50);
-        EXPECT_EQ(client.Exchange(0x02, WritePayload(0x2000, second)), Bytes{0x06});
+        PanelClient Client(Sim.Device());
+        Client.Boot(50);
+        EXPECT_EQ(Client.Exchange(0x02, WritePayload(0x2000, Second)), Bytes{0x06});
     }
-    sim.Signal(SIGTERM);
-    ASSERT_EQ(sim.WaitExit(3000), std::optional<int>(0)) << sim.Log();
+    Sim.Signal(SIGTERM);
+    ASSERT_EQ(Sim.WaitExit(3000), std::optional<int>(0)) << Sim.Log();
     // Each download erased the flash: only the last one's block is in it.
-    EXPECT_EQ(ReadFlashFile(sim.FlashFile()), (std::map<std::uint32_t, Block>{{0x2000, second}}));
+    EXPECT_EQ(ReadFlashFile(Sim.FlashFile()), (std::map<std::uint32_t, Block>{{0x2000, Second}}));
 }
 
 TEST(PanelSession, LinkPointsAtTheDeviceUntilTheEnd) {
-    TempFolder folder;
-    const std::string link = folder.Path("panel");
-    fs::create_symlink("/nonexistent", link); // an old link is replaced
+    TempFolder Folder;
+    const std::string Link = Folder.Path("panel");
+    fs::create_symlink("/nonexistent", Link); // an old link is replaced
     {
-        PanelSimProcess sim({"--link", link});
-        EXPECT_EQ(fs::read_symlink(link), fs::path(sim.Device()));
-        PanelClient client(link);
-        client.Write({0x00});
-        EXPECT_EQ(client.ReadByte(450), std::optional<std::uint8_t>(0x00));
-        sim.Signal(SIGTERM);
-        ASSERT_EQ(sim.WaitExit(3000), std::optional<int>(0)) << sim.Log();
+        PanelSimProcess Sim({"--link", Link});
+        EXPECT_EQ(fs::read_symlink(Link), fs::path(Sim.Device()));
+        PanelClient Client(Link);
+        Client.Write({0x00});
+        EXPECT_EQ(Client.ReadByte(450), std::optional<std::uint8_t>(0x00));
+        Sim.Signal(SIGTERM);
+        ASSERT_EQ(Sim.WaitExit(3000), std::optional<int>(0)) << Sim.Log();
     }
-    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Link)));
 }
 
 TEST(PanelSession, LinkNeverReplacesAnythingButALink) {
-    TempFolder folder;
-    const std::string path = folder.Path("important");
-    std::ofstream(path) << "keep me";
-    const ChildResult run = RunPanelSim({"--link", path});
-    EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_NE(run.Err.find("not a symbolic link"), std::string::npos) << run.Err;
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    TempFolder Folder;
+    const std::string Path = Folder.Path("important");
+    std::ofstream(Path) << "keep me";
+    const ChildResult Run = RunPanelSim({"--link", Path});
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_NE(Run.Err.find("not a symbolic link"), std::string::npos) << Run.Err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path)));
 }
 
 TEST(PanelSession, FlashFileThatCannotBeWrittenFailsTheRun) {
-    PanelSimProcess sim({"--erase-ms", "50", "--flash-out", "/nonexistent/folder/flash.hex"});
-    PanelClient client(sim.Device());
-    client.Boot(50);
-    EXPECT_EQ(client.Exchange(0x02, ResetPayload()), Bytes{0x06});
-    EXPECT_EQ(sim.WaitExit(3000), std::optional<int>(1)) << sim.Log();
+    PanelSimProcess Sim({"--erase-ms", "50", "--flash-out", "/nonexistent/folder/flash.hex"});
+    PanelClient Client(Sim.Device());
+    Client.Boot(50);
+    EXPECT_EQ(Client.Exchange(0x02, ResetPayload()), Bytes{0x06});
+    EXPECT_EQ(Sim.WaitExit(3000), std::optional<int>(1)) << Sim.Log();
 }

@@ -14,55 +14,55 @@ protected:
     void SetUp() override { RemoveStore(); }
     void TearDown() override { RemoveStore(); }
 
-    SettingsStore store;
+    SettingsStore Store;
 };
 
 TEST_F(LinkSetupTest, ReadsTheFourLinkValuesWithTheirDefaults) {
-    EXPECT_EQ(ReadLinkParameters(store), (LinkParameters{1, 19200, 115200, true}));
+    EXPECT_EQ(ReadLinkParameters(Store), (LinkParameters{1, 19200, 115200, true}));
 
-    store.SetComPort(7);
-    store.SetBaudRate(0);
-    store.SetBaudRateUSB(3);
-    store.SetDetectUSB(false);
-    EXPECT_EQ(ReadLinkParameters(store), (LinkParameters{7, 9600, 57600, false}));
+    Store.SetComPort(7);
+    Store.SetBaudRate(0);
+    Store.SetBaudRateUSB(3);
+    Store.SetDetectUSB(false);
+    EXPECT_EQ(ReadLinkParameters(Store), (LinkParameters{7, 9600, 57600, false}));
 }
 
 TEST_F(LinkSetupTest, ARateIndexOutsideTheListIsAConversionError) {
-    for (const auto set : {&SettingsStore::SetBaudRate, &SettingsStore::SetBaudRateUSB}) {
+    for (const auto Set : {&SettingsStore::SetBaudRate, &SettingsStore::SetBaudRateUSB}) {
         RemoveStore();
-        (store.*set)(9);
+        (Store.*Set)(9);
         try {
-            ReadLinkParameters(store);
+            ReadLinkParameters(Store);
             ADD_FAILURE() << "an index outside the rate list was converted";
-        } catch (const ConversionError& error) {
-            EXPECT_STREQ(error.what(), "'' is not a valid integer value");
+        } catch (const ConversionError& Error) {
+            EXPECT_STREQ(Error.what(), "'' is not a valid integer value");
         }
     }
 }
 
 TEST_F(LinkSetupTest, OverridesReplaceStoredValuesWithoutReadingThem) {
-    store.SetBaudRate(9);
-    store.SetBaudRateUSB(-1);
-    store.SetComPort(3);
+    Store.SetBaudRate(9);
+    Store.SetBaudRateUSB(-1);
+    Store.SetComPort(3);
 
-    LinkOverrides overrides;
-    overrides.Rate = 38400;
-    overrides.PortNumber = 0;
-    overrides.DetectUSB = false;
-    EXPECT_EQ(ReadLinkParameters(store, overrides), (LinkParameters{0, 38400, 38400, false}));
+    LinkOverrides Overrides;
+    Overrides.Rate = 38400;
+    Overrides.PortNumber = 0;
+    Overrides.DetectUSB = false;
+    EXPECT_EQ(ReadLinkParameters(Store, Overrides), (LinkParameters{0, 38400, 38400, false}));
 
-    store.SetBaudRate(1);
-    store.SetBaudRateUSB(4);
-    LinkOverrides usbOnly;
-    usbOnly.DetectUSB = true;
-    store.SetDetectUSB(false);
-    EXPECT_EQ(ReadLinkParameters(store, usbOnly), (LinkParameters{3, 19200, 115200, true}));
+    Store.SetBaudRate(1);
+    Store.SetBaudRateUSB(4);
+    LinkOverrides UsbOnly;
+    UsbOnly.DetectUSB = true;
+    Store.SetDetectUSB(false);
+    EXPECT_EQ(ReadLinkParameters(Store, UsbOnly), (LinkParameters{3, 19200, 115200, true}));
 }
 
 TEST(LinkSetup, ALinkIsBuiltClosedWithItsDetectionSetting) {
-    const auto off = CreateLink({4, 9600, 115200, false});
-    EXPECT_FALSE(off->IsOpen());
-    EXPECT_EQ(DetectUsb(*off), UsbDetection::DetectionOff);
+    const auto Off = CreateLink({4, 9600, 115200, false});
+    EXPECT_FALSE(Off->IsOpen());
+    EXPECT_EQ(DetectUsb(*Off), UsbDetection::DetectionOff);
 }
 
 struct DetectionCase {
@@ -73,18 +73,18 @@ struct DetectionCase {
 };
 
 TEST(LinkSetup, DetectionResultsHaveTheirStatusTextAndRefusals) {
-    const DetectionCase cases[] = {
+    const DetectionCase Cases[] = {
         {UsbDetection::OneDevice, "USB device found. Ready to download", false, false},
         {UsbDetection::SeveralDevices,
          "More than one USB device connected. Please connect only one", true, true},
         {UsbDetection::NoDevice, "No USB device found. Ready to open serial COM", false, true},
         {UsbDetection::DetectionOff, "Ready to open serial COM", false, true},
     };
-    for (const DetectionCase& c : cases) {
-        SCOPED_TRACE(c.Status);
-        EXPECT_EQ(DetectionStatusText(c.Result), c.Status);
-        EXPECT_EQ(UsbRefusal(c.Result, false).has_value(), c.RefusedAlways);
-        EXPECT_EQ(UsbRefusal(c.Result, true).has_value(), c.RefusedWhenUsbRequired);
+    for (const DetectionCase& C : Cases) {
+        SCOPED_TRACE(C.Status);
+        EXPECT_EQ(DetectionStatusText(C.Result), C.Status);
+        EXPECT_EQ(UsbRefusal(C.Result, false).has_value(), C.RefusedAlways);
+        EXPECT_EQ(UsbRefusal(C.Result, true).has_value(), C.RefusedWhenUsbRequired);
     }
     EXPECT_EQ(UsbRefusal(UsbDetection::SeveralDevices, false),
               "More than one USB device connected. Please connect only one");

@@ -8,27 +8,27 @@
 namespace {
 
 TEST(RateList, ConvertsEveryIndexBothWays) {
-    const std::int32_t rates[] = {9600, 19200, 38400, 57600, 115200};
-    for (std::int32_t index = 0; index < 5; ++index) {
-        EXPECT_EQ(RateFromIndex(index), rates[index]);
-        EXPECT_EQ(IndexFromRate(rates[index]), index);
+    const std::int32_t Rates[] = {9600, 19200, 38400, 57600, 115200};
+    for (std::int32_t Index = 0; Index < 5; ++Index) {
+        EXPECT_EQ(RateFromIndex(Index), Rates[Index]);
+        EXPECT_EQ(IndexFromRate(Rates[Index]), Index);
     }
 }
 
 TEST(RateList, IndexOutsideListFailsAsEmptyTextConversion) {
-    for (const std::int32_t index : {-1, 5, 9, INT_MIN, INT_MAX}) {
+    for (const std::int32_t Index : {-1, 5, 9, INT_MIN, INT_MAX}) {
         try {
-            RateFromIndex(index);
-            ADD_FAILURE() << "index " << index << " gave a rate";
-        } catch (const ConversionError& e) {
-            EXPECT_STREQ(e.what(), "'' is not a valid integer value");
+            RateFromIndex(Index);
+            ADD_FAILURE() << "index " << Index << " gave a rate";
+        } catch (const ConversionError& E) {
+            EXPECT_STREQ(E.what(), "'' is not a valid integer value");
         }
     }
 }
 
 TEST(RateList, RateNotOfferedHasNoIndex) {
-    for (const std::int32_t rate : {0, -9600, 4800, 14400, 230400})
-        EXPECT_EQ(IndexFromRate(rate), std::nullopt) << rate;
+    for (const std::int32_t Rate : {0, -9600, 4800, 14400, 230400})
+        EXPECT_EQ(IndexFromRate(Rate), std::nullopt) << Rate;
 }
 
 } // namespace

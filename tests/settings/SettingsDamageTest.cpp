@@ -15,7 +15,7 @@ protected:
     void SetUp() override { RemoveStore(); }
     void TearDown() override { RemoveStore(); }
 
-    SettingsStore store;
+    SettingsStore Store;
 };
 
 struct DamageCase {
@@ -32,13 +32,13 @@ class DamagedFile : public DamagedStore, public ::testing::WithParamInterface<Da
 
 TEST_P(DamagedFile, KeepsWhatCanBeReadWhenAValueIsStored) {
     WriteStoreText(GetParam().FileText);
-    EXPECT_EQ(ReadStored(store), GetParam().Expected);
+    EXPECT_EQ(ReadStored(Store), GetParam().Expected);
 
-    store.SetBaudRateUSB(2);
-    StoredSettings expected = GetParam().Expected;
-    expected.Values.BaudRateUSB = 2;
-    EXPECT_EQ(ReadStored(store), expected);
-    EXPECT_EQ(ReadStored(SettingsStore()), expected);
+    Store.SetBaudRateUSB(2);
+    StoredSettings Expected = GetParam().Expected;
+    Expected.Values.BaudRateUSB = 2;
+    EXPECT_EQ(ReadStored(Store), Expected);
+    EXPECT_EQ(ReadStored(SettingsStore()), Expected);
 }
 
 const std::string Whole = "[General]\nCOM%20Port=3\nReset=1\nDefault%20File=/srv/fw/panel.h86\n";
@@ -72,29 +72,29 @@ INSTANTIATE_TEST_SUITE_P(
 // Any byte anywhere: each value reads as something or fails naming itself, and a value stored
 // afterwards is read back from a file that is whole again.
 TEST_F(DamagedStore, BinaryFileNeverTakesMoreThanTheValueItSpoils) {
-    std::string bytes;
-    for (int i = 0; i < 4096; ++i)
-        bytes += static_cast<char>((i * 167 + i / 256) & 0xFF);
-    const std::vector<std::pair<const char*, std::function<void()>>> reads = {
-        {"COM Port", [&] { store.GetComPort(); }},
-        {"Baud Rate", [&] { store.GetBaudRate(); }},
-        {"Baud Rate USB", [&] { store.GetBaudRateUSB(); }},
-        {"Detect USB", [&] { store.GetDetectUSB(); }},
-        {"Reset", [&] { store.GetReset(); }},
-        {"Default File", [&] { store.GetDefaultFile(); }},
+    std::string Bytes;
+    for (int I = 0; I < 4096; ++I)
+        Bytes += static_cast<char>((I * 167 + I / 256) & 0xFF);
+    const std::vector<std::pair<const char*, std::function<void()>>> Reads = {
+        {"COM Port", [&] { Store.GetComPort(); }},
+        {"Baud Rate", [&] { Store.GetBaudRate(); }},
+        {"Baud Rate USB", [&] { Store.GetBaudRateUSB(); }},
+        {"Detect USB", [&] { Store.GetDetectUSB(); }},
+        {"Reset", [&] { Store.GetReset(); }},
+        {"Default File", [&] { Store.GetDefaultFile(); }},
     };
-    for (const std::string& text :
-         {bytes, "[General]\n" + bytes, bytes + "\n[General]\nReset=1\n"}) {
-        WriteStoreText(text);
-        for (const auto& [name, read] : reads) {
+    for (const std::string& Text :
+         {Bytes, "[General]\n" + Bytes, Bytes + "\n[General]\nReset=1\n"}) {
+        WriteStoreText(Text);
+        for (const auto& [name, read] : Reads) {
             try {
                 read();
-            } catch (const SettingsError& e) {
-                EXPECT_EQ(e.what(), std::string("Invalid data type for '") + name + "'");
+            } catch (const SettingsError& E) {
+                EXPECT_EQ(E.what(), std::string("Invalid data type for '") + name + "'");
             }
         }
-        store.SetComPort(5);
-        EXPECT_EQ(store.GetComPort(), 5);
+        Store.SetComPort(5);
+        EXPECT_EQ(Store.GetComPort(), 5);
         EXPECT_EQ(SettingsStore().GetComPort(), 5);
     }
 }

@@ -17,12 +17,12 @@ protected:
     void SetUp() override { RemoveStore(); }
     void TearDown() override { RemoveStore(); }
 
-    SettingsStore store;
+    SettingsStore Store;
 };
 
 TEST_F(SettingsStoreTest, ReadsDefaultsWithoutWritingAnything) {
-    const StoredSettings defaults{{1, 1, 4, true, false}, ""};
-    EXPECT_EQ(ReadStored(store), defaults);
+    const StoredSettings Defaults{{1, 1, 4, true, false}, ""};
+    EXPECT_EQ(ReadStored(Store), Defaults);
     EXPECT_FALSE(QFile::exists(StoreFilePath()));
 }
 
@@ -39,7 +39,7 @@ void PrintTo(const TextCase& Case, std::ostream* Out) {
 class StoredText : public SettingsStoreTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(StoredText, IsTopLevelText) {
-    GetParam().Write(store);
+    GetParam().Write(Store);
     EXPECT_EQ(ReadStoreText(), GetParam().FileText);
 }
 
@@ -75,23 +75,23 @@ class StoredValue : public SettingsStoreTest, public ::testing::WithParamInterfa
 
 TEST_P(StoredValue, ReadsAs) {
     WriteStoreText(GetParam().FileText);
-    EXPECT_EQ(GetParam().Read(store), GetParam().Expected);
+    EXPECT_EQ(GetParam().Read(Store), GetParam().Expected);
 }
 
-std::int32_t ComPort(const SettingsStore& s) {
-    return s.GetComPort();
+std::int32_t ComPort(const SettingsStore& S) {
+    return S.GetComPort();
 }
-std::int32_t BaudRate(const SettingsStore& s) {
-    return s.GetBaudRate();
+std::int32_t BaudRate(const SettingsStore& S) {
+    return S.GetBaudRate();
 }
-std::int32_t BaudRateUSB(const SettingsStore& s) {
-    return s.GetBaudRateUSB();
+std::int32_t BaudRateUSB(const SettingsStore& S) {
+    return S.GetBaudRateUSB();
 }
-std::int32_t DetectUSB(const SettingsStore& s) {
-    return s.GetDetectUSB() ? 1 : 0;
+std::int32_t DetectUSB(const SettingsStore& S) {
+    return S.GetDetectUSB() ? 1 : 0;
 }
-std::int32_t Reset(const SettingsStore& s) {
-    return s.GetReset() ? 1 : 0;
+std::int32_t Reset(const SettingsStore& S) {
+    return S.GetReset() ? 1 : 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Case) { return std::string(Case.param.Name); });
 
 TEST_F(SettingsStoreTest, DefaultFileKeepsEveryCharacter) {
-    for (const std::string path : {
+    for (const std::string Path : {
              "/home/jürgen/прошивка v2.hex",
              "C:\\Firmware\\panel, rev 3.h86",
              "@fw.hex",
@@ -128,31 +128,31 @@ TEST_F(SettingsStoreTest, DefaultFileKeepsEveryCharacter) {
              "  spaces around  ",
              "",
          }) {
-        store.SetDefaultFile(path);
-        EXPECT_EQ(SettingsStore().GetDefaultFile(), path);
+        Store.SetDefaultFile(Path);
+        EXPECT_EQ(SettingsStore().GetDefaultFile(), Path);
     }
 }
 
 TEST_F(SettingsStoreTest, IgnoresOrganisationWideSettings) {
-    const QString shared = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Corvane.conf";
-    QFile file(shared);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[General]\nCOM%20Port=9\nReset=1\n");
-    file.close();
-    EXPECT_EQ(store.GetComPort(), 1);
-    EXPECT_FALSE(store.GetReset());
-    QFile::remove(shared);
+    const QString Shared = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Corvane.conf";
+    QFile File(Shared);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("[General]\nCOM%20Port=9\nReset=1\n");
+    File.close();
+    EXPECT_EQ(Store.GetComPort(), 1);
+    EXPECT_FALSE(Store.GetReset());
+    QFile::remove(Shared);
 }
 
 TEST_F(SettingsStoreTest, ValuesWrittenByAnotherInstanceAreSeenAtOnce) {
-    SettingsStore other;
-    const SettingsValues changed{12, 0, 2, false, true};
-    EXPECT_EQ(store.GetComPort(), 1);
-    other.StoreAll(changed);
-    other.SetDefaultFile("/fw/a.hex");
-    EXPECT_EQ(ReadStored(store), (StoredSettings{changed, "/fw/a.hex"}));
-    other.SetReset(false);
-    EXPECT_FALSE(store.GetReset());
+    SettingsStore Other;
+    const SettingsValues Changed{12, 0, 2, false, true};
+    EXPECT_EQ(Store.GetComPort(), 1);
+    Other.StoreAll(Changed);
+    Other.SetDefaultFile("/fw/a.hex");
+    EXPECT_EQ(ReadStored(Store), (StoredSettings{Changed, "/fw/a.hex"}));
+    Other.SetReset(false);
+    EXPECT_FALSE(Store.GetReset());
 }
 
 ChildResult RunWriter(const std::string& What, const std::string& Text) {
@@ -160,17 +160,17 @@ ChildResult RunWriter(const std::string& What, const std::string& Text) {
 }
 
 TEST_F(SettingsStoreTest, ValuesWrittenByAnotherProcessAreSeenAtOnce) {
-    store.SetComPort(3);
-    ASSERT_EQ(store.GetComPort(), 3);
+    Store.SetComPort(3);
+    ASSERT_EQ(Store.GetComPort(), 3);
     // Every change alters the file's length, so none can pass for the version read before.
-    for (const std::int32_t port : {12, 100, 7}) {
-        const ChildResult run = RunWriter("ComPort", std::to_string(port));
-        ASSERT_EQ(run.Status, 0) << run.Err;
-        EXPECT_EQ(store.GetComPort(), port);
+    for (const std::int32_t Port : {12, 100, 7}) {
+        const ChildResult Run = RunWriter("ComPort", std::to_string(Port));
+        ASSERT_EQ(Run.Status, 0) << Run.Err;
+        EXPECT_EQ(Store.GetComPort(), Port);
     }
-    const ChildResult run = RunWriter("DefaultFile", "/home/jürgen/fw.hex");
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_EQ(store.GetDefaultFile(), "/home/jürgen/fw.hex");
+    const ChildResult Run = RunWriter("DefaultFile", "/home/jürgen/fw.hex");
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    EXPECT_EQ(Store.GetDefaultFile(), "/home/jürgen/fw.hex");
 }
 
 struct TypeCase {
@@ -190,10 +190,10 @@ class OtherTypeThanText : public SettingsStoreTest,
 TEST_P(OtherTypeThanText, FailsTheRead) {
     WriteStoreText(GetParam().FileText);
     try {
-        GetParam().Read(store);
+        GetParam().Read(Store);
         ADD_FAILURE() << "the read succeeded";
-    } catch (const SettingsError& e) {
-        EXPECT_STREQ(e.what(), GetParam().Message);
+    } catch (const SettingsError& E) {
+        EXPECT_STREQ(E.what(), GetParam().Message);
     }
 }
 
@@ -224,9 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SettingsStoreTest, OtherTypeFailsOnlyItsOwnValue) {
     WriteStoreText("[General]\nCOM%20Port=5\nDefault%20File=@ByteArray(x)\nReset=1\n");
-    EXPECT_THROW(store.GetDefaultFile(), SettingsError);
-    EXPECT_EQ(store.GetComPort(), 5);
-    EXPECT_TRUE(store.GetReset());
+    EXPECT_THROW(Store.GetDefaultFile(), SettingsError);
+    EXPECT_EQ(Store.GetComPort(), 5);
+    EXPECT_TRUE(Store.GetReset());
 }
 
 } // namespace

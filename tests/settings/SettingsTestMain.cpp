@@ -8,13 +8,13 @@
 // pointed at a folder of this run before anything else. Writer processes started by the tests
 // inherit it.
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QTemporaryDir configHome;
-    if (!configHome.isValid()) {
+    QCoreApplication App(argc, argv);
+    const QTemporaryDir ConfigHome;
+    if (!ConfigHome.isValid()) {
         std::fprintf(stderr, "cannot create a temporary settings folder\n");
         return 1;
     }
-    setenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", ConfigHome.path().toLocal8Bit().constData(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

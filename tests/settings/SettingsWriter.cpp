@@ -10,17 +10,17 @@
 int main(int argc, char** argv) {
     if (argc != 3)
         return 2;
-    const std::string what = argv[1];
-    SettingsStore store;
+    const std::string What = argv[1];
+    SettingsStore Store;
     try {
-        if (what == "ComPort")
-            store.SetComPort(std::stoi(argv[2]));
-        else if (what == "DefaultFile")
-            store.SetDefaultFile(argv[2]);
+        if (What == "ComPort")
+            Store.SetComPort(std::stoi(argv[2]));
+        else if (What == "DefaultFile")
+            Store.SetDefaultFile(argv[2]);
         else
             return 2;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
+    } catch (const std::exception& E) {
+        std::cerr << E.what() << '\n';
         return 1;
     }
     return 0;

@@ -21,7 +21,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    pid_t Pid() const { return pid; }
+    pid_t Pid() const { return ChildPid; }
     // Sends signal Number, unless the child has already been reaped.
     void Signal(int Number) const;
     // The exit status once the child ended within TimeoutMs (128 + the signal when a signal
@@ -31,8 +31,8 @@ public:
     int Wait();
 
 private:
-    pid_t pid = -1;
-    std::optional<int> status;
+    pid_t ChildPid = -1;
+    std::optional<int> Status;
 };
 
 struct ChildOptions {

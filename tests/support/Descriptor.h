@@ -6,22 +6,22 @@
 class Descriptor {
 public:
     Descriptor() = default;
-    explicit Descriptor(int Fd) : fd(Fd) {}
+    explicit Descriptor(int Fd) : OwnedFd(Fd) {}
     ~Descriptor() { Close(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
-    int Get() const { return fd; }
+    int Get() const { return OwnedFd; }
     void Reset(int Fd) {
         Close();
-        fd = Fd;
+        OwnedFd = Fd;
     }
     void Close() {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
+        if (OwnedFd >= 0)
+            ::close(OwnedFd);
+        OwnedFd = -1;
     }
 
 private:
-    int fd = -1;
+    int OwnedFd = -1;
 };

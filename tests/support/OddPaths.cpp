@@ -15,26 +15,25 @@ std::string MakeFifo(const std::string& Path) {
 }
 
 std::string MakeSocket(const std::string& Path) {
-    const std::string& path = Path;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path)
-        throw std::runtime_error("socket path too long: " + path);
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    if (Path.size() >= sizeof Address.sun_path)
+        throw std::runtime_error("socket path too long: " + Path);
+    std::memcpy(Address.sun_path, Path.c_str(), Path.size() + 1);
+    const int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     // The socket's name stays in the folder once the socket is closed.
-    const bool bound =
-        fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0)
-        close(fd);
-    if (!bound)
-        throw std::runtime_error("cannot make the socket " + path);
-    return path;
+    const bool Bound =
+        Fd >= 0 && bind(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0;
+    if (Fd >= 0)
+        close(Fd);
+    if (!Bound)
+        throw std::runtime_error("cannot make the socket " + Path);
+    return Path;
 }
 
 std::string PathBeyondPathMax(const std::string& Folder) {
-    std::string path = Folder;
-    while (path.size() <= PATH_MAX)
-        path += "/" + std::string(200, 'd');
-    return path + "/app.hex";
+    std::string Path = Folder;
+    while (Path.size() <= PATH_MAX)
+        Path += "/" + std::string(200, 'd');
+    return Path + "/app.hex";
 }

@@ -19,23 +19,23 @@ public:
     PanelSimProcess(const PanelSimProcess&) = delete;
     PanelSimProcess& operator=(const PanelSimProcess&) = delete;
 
-    const std::string& Device() const { return device; }
-    const std::string& FlashFile() const { return flashFile; }
+    const std::string& Device() const { return DevicePath; }
+    const std::string& FlashFile() const { return FlashPath; }
     std::string Log() const;
 
-    void Signal(int Number) const { process->Signal(Number); }
+    void Signal(int Number) const { Process->Signal(Number); }
     // The exit status once the simulator ended within TimeoutMs (128 + the signal when a signal
     // ended it), nothing while it still runs.
-    std::optional<int> WaitExit(int TimeoutMs) { return process->WaitExit(TimeoutMs); }
+    std::optional<int> WaitExit(int TimeoutMs) { return Process->WaitExit(TimeoutMs); }
     // Stops a simulator that still runs with SIGTERM (it ends its session and writes its flash),
     // waits for it and returns FlashFile().
     std::string FinishAndFlash();
 
 private:
-    TempFolder folder;
-    std::string flashFile;
-    std::optional<ChildProcess> process;
-    std::string device;
+    TempFolder Folder;
+    std::string FlashPath;
+    std::optional<ChildProcess> Process;
+    std::string DevicePath;
 };
 
 // Runs pyxalis-panel-sim with Arguments to its end (options that make it exit at once).

@@ -8,8 +8,8 @@ namespace {
 
 // The protocol's bytes are written out here rather than taken from the engine, on purpose: the
 // scripted panel checks the engine independently, so a wrong constant cannot pass on both sides.
-int PayloadLength(std::uint8_t command) {
-    switch (command) {
+int PayloadLength(std::uint8_t Command) {
+    switch (Command) {
     case 0x41:
         return 260;
     case 0x42:
@@ -24,59 +24,59 @@ int PayloadLength(std::uint8_t command) {
 } // namespace
 
 ScriptedPanel::ScriptedPanel()
-    : notifier(std::make_unique<QSocketNotifier>(terminal.MasterFd(), QSocketNotifier::Read)) {
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
+    : Notifier(std::make_unique<QSocketNotifier>(Terminal.MasterFd(), QSocketNotifier::Read)) {
+    QObject::connect(Notifier.get(), &QSocketNotifier::activated, [this] { OnReadable(); });
 }
 
 void ScriptedPanel::OnReadable() {
-    std::uint8_t buffer[1024];
+    std::uint8_t Buffer[1024];
     for (;;) {
-        const ssize_t n = read(terminal.MasterFd(), buffer, sizeof buffer);
-        if (n <= 0)
+        const ssize_t N = read(Terminal.MasterFd(), Buffer, sizeof Buffer);
+        if (N <= 0)
             break;
-        const bool first = Received.empty();
-        Received.insert(Received.end(), buffer, buffer + n);
-        if (first && !ParseFrames && !WakeAnswer.empty())
-            (void)!write(terminal.MasterFd(), WakeAnswer.data(), WakeAnswer.size());
+        const bool First = Received.empty();
+        Received.insert(Received.end(), Buffer, Buffer + N);
+        if (First && !ParseFrames && !WakeAnswer.empty())
+            (void)!write(Terminal.MasterFd(), WakeAnswer.data(), WakeAnswer.size());
     }
     if (ParseFrames)
         Parse();
 }
 
 void ScriptedPanel::Drain(int QuietMs) {
-    pollfd p{terminal.MasterFd(), POLLIN, 0};
-    while (poll(&p, 1, QuietMs) > 0 && (p.revents & POLLIN))
+    pollfd P{Terminal.MasterFd(), POLLIN, 0};
+    while (poll(&P, 1, QuietMs) > 0 && (P.revents & POLLIN))
         OnReadable();
 }
 
 void ScriptedPanel::Parse() {
-    const auto reply = [this](const std::vector<std::uint8_t>& bytes) {
-        if (!bytes.empty())
-            (void)!write(terminal.MasterFd(), bytes.data(), bytes.size());
+    const auto Reply = [this](const std::vector<std::uint8_t>& Bytes) {
+        if (!Bytes.empty())
+            (void)!write(Terminal.MasterFd(), Bytes.data(), Bytes.size());
     };
-    while (parsed < Received.size()) {
-        const std::uint8_t first = Received[parsed];
-        if (first != 0x02 && first != 0x0E) {
-            ++parsed;
-            reply(WakeAnswer);
+    while (Parsed < Received.size()) {
+        const std::uint8_t First = Received[Parsed];
+        if (First != 0x02 && First != 0x0E) {
+            ++Parsed;
+            Reply(WakeAnswer);
             continue;
         }
-        if (parsed + 1 >= Received.size())
+        if (Parsed + 1 >= Received.size())
             return;
-        const int length = PayloadLength(Received[parsed + 1]);
-        if (length < 0)
+        const int Length = PayloadLength(Received[Parsed + 1]);
+        if (Length < 0)
             throw std::runtime_error("unknown command in frame");
-        const std::size_t total = static_cast<std::size_t>(length) + 2;
-        if (Received.size() - parsed < total)
+        const std::size_t Total = static_cast<std::size_t>(Length) + 2;
+        if (Received.size() - Parsed < Total)
             return;
-        const auto begin = Received.begin() + static_cast<std::ptrdiff_t>(parsed);
-        Frames.push_back({first, std::vector<std::uint8_t>(begin + 1, begin + length + 1),
-                          Received[parsed + total - 1]});
-        parsed += total;
+        const auto Begin = Received.begin() + static_cast<std::ptrdiff_t>(Parsed);
+        Frames.push_back({First, std::vector<std::uint8_t>(Begin + 1, Begin + Length + 1),
+                          Received[Parsed + Total - 1]});
+        Parsed += Total;
         if (!Replies.empty()) {
-            const auto next = Replies.front();
+            const auto Next = Replies.front();
             Replies.pop_front();
-            reply(next);
+            Reply(Next);
         }
     }
 }

@@ -22,7 +22,7 @@ public:
 
     ScriptedPanel();
 
-    std::string DevicePath() const { return terminal.SlavePath(); }
+    std::string DevicePath() const { return Terminal.SlavePath(); }
 
     // Takes in what is still on its way (bytes written after the last event dispatch), waiting
     // until the line has been quiet for QuietMs.
@@ -43,7 +43,7 @@ private:
     void OnReadable();
     void Parse();
 
-    PseudoTerminal terminal;
-    std::unique_ptr<QSocketNotifier> notifier;
-    std::size_t parsed = 0;
+    PseudoTerminal Terminal;
+    std::unique_ptr<QSocketNotifier> Notifier;
+    std::size_t Parsed = 0;
 };

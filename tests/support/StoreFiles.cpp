@@ -6,21 +6,21 @@
 #include <gtest/gtest.h>
 
 void PrintTo(const StoredSettings& Settings, std::ostream* Out) {
-    const SettingsValues& v = Settings.Values;
-    *Out << "{ComPort " << v.ComPort << ", BaudRate " << v.BaudRate << ", BaudRateUSB "
-         << v.BaudRateUSB << ", DetectUSB " << v.DetectUSB << ", Reset " << v.Reset
+    const SettingsValues& V = Settings.Values;
+    *Out << "{ComPort " << V.ComPort << ", BaudRate " << V.BaudRate << ", BaudRateUSB "
+         << V.BaudRateUSB << ", DetectUSB " << V.DetectUSB << ", Reset " << V.Reset
          << ", DefaultFile \"" << Settings.DefaultFile << "\"}";
 }
 
 StoredSettings ReadStored(const SettingsStore& Store) {
-    StoredSettings stored;
-    stored.Values.ComPort = Store.GetComPort();
-    stored.Values.BaudRate = Store.GetBaudRate();
-    stored.Values.BaudRateUSB = Store.GetBaudRateUSB();
-    stored.Values.DetectUSB = Store.GetDetectUSB();
-    stored.Values.Reset = Store.GetReset();
-    stored.DefaultFile = Store.GetDefaultFile();
-    return stored;
+    StoredSettings Stored;
+    Stored.Values.ComPort = Store.GetComPort();
+    Stored.Values.BaudRate = Store.GetBaudRate();
+    Stored.Values.BaudRateUSB = Store.GetBaudRateUSB();
+    Stored.Values.DetectUSB = Store.GetDetectUSB();
+    Stored.Values.Reset = Store.GetReset();
+    Stored.DefaultFile = Store.GetDefaultFile();
+    return Stored;
 }
 
 QString StoreFolderPath() {
@@ -32,11 +32,11 @@ QString StoreFilePath() {
 }
 
 void RemoveStore() {
-    const QFileInfo folder(StoreFolderPath());
-    if (folder.isDir()) {
-        ASSERT_TRUE(QDir(folder.filePath()).removeRecursively());
-    } else if (folder.exists()) {
-        ASSERT_TRUE(QFile::remove(folder.filePath()));
+    const QFileInfo Folder(StoreFolderPath());
+    if (Folder.isDir()) {
+        ASSERT_TRUE(QDir(Folder.filePath()).removeRecursively());
+    } else if (Folder.exists()) {
+        ASSERT_TRUE(QFile::remove(Folder.filePath()));
     }
     // Qt keeps an in-process copy of the file and trusts it while size and time stamp look
     // unchanged. One read now lets it see the file gone, so that text written next within the
@@ -47,15 +47,15 @@ void RemoveStore() {
 void WriteStoreText(const std::string& Text) {
     RemoveStore();
     ASSERT_TRUE(QDir().mkpath(StoreFolderPath()));
-    QFile file(StoreFilePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(Text.data(), static_cast<qint64>(Text.size())),
+    QFile File(StoreFilePath());
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    ASSERT_EQ(File.write(Text.data(), static_cast<qint64>(Text.size())),
               static_cast<qint64>(Text.size()));
 }
 
 std::string ReadStoreText() {
-    QFile file(StoreFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    QFile File(StoreFilePath());
+    if (!File.open(QIODevice::ReadOnly))
         return {};
-    return file.readAll().toStdString();
+    return File.readAll().toStdString();
 }

@@ -7,52 +7,52 @@
 #include <stdexcept>
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pyxalis-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
+    std::string Pattern = (std::filesystem::temp_directory_path() / "pyxalis-test-XXXXXX").string();
+    if (!mkdtemp(Pattern.data()))
         throw std::runtime_error("cannot create a temporary folder");
-    root = pattern;
+    RootPath = Pattern;
 }
 
 TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    std::error_code Ignored;
+    std::filesystem::remove_all(RootPath, Ignored);
 }
 
 std::string TempFolder::Write(const std::string& Name, const std::string& Text) const {
-    const std::filesystem::path path = Path(Name);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << Text;
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + path.string());
-    return path.string();
+    const std::filesystem::path FilePath = Path(Name);
+    std::filesystem::create_directories(FilePath.parent_path());
+    std::ofstream Out(FilePath, std::ios::binary);
+    Out << Text;
+    if (!Out.flush())
+        throw std::runtime_error("cannot write " + FilePath.string());
+    return FilePath.string();
 }
 
 std::vector<std::string> TempFolder::Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(root))
-        names.push_back(entry.path().filename().string());
-    return names;
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(RootPath))
+        Names.push_back(Entry.path().filename().string());
+    return Names;
 }
 
 std::string ReadWholeFile(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::ifstream In(Path, std::ios::binary);
+    std::ostringstream Text;
+    Text << In.rdbuf();
+    return Text.str();
 }
 
 std::vector<std::string> SplitLines(const std::string& Text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < Text.size()) {
-        const std::size_t end = Text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(Text.substr(start));
+    std::vector<std::string> Lines;
+    std::size_t Start = 0;
+    while (Start < Text.size()) {
+        const std::size_t End = Text.find('\n', Start);
+        if (End == std::string::npos) {
+            Lines.push_back(Text.substr(Start));
             break;
         }
-        lines.push_back(Text.substr(start, end - start));
-        start = end + 1;
+        Lines.push_back(Text.substr(Start, End - Start));
+        Start = End + 1;
     }
-    return lines;
+    return Lines;
 }

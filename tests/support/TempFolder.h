@@ -11,8 +11,8 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::string& Root() const { return root; }
-    std::string Path(const std::string& Name) const { return root + "/" + Name; }
+    const std::string& Root() const { return RootPath; }
+    std::string Path(const std::string& Name) const { return RootPath + "/" + Name; }
 
     // Writes Text into the file Name (folders on the way are created); returns its path.
     std::string Write(const std::string& Name, const std::string& Text) const;
@@ -21,7 +21,7 @@ public:
     std::vector<std::string> Entries() const;
 
 private:
-    std::string root;
+    std::string RootPath;
 };
 
 // The whole contents of a file; empty when it cannot be read.

@@ -11,8 +11,8 @@
 
 FolderIsAFile::FolderIsAFile() {
     RemoveStore();
-    QFile file(StoreFolderPath());
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    QFile File(StoreFolderPath());
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly));
 }
 
 FolderIsAFile::~FolderIsAFile() {
@@ -25,49 +25,49 @@ constexpr std::uint32_t OverrideBit = 1U << CAP_DAC_OVERRIDE;
 
 // The effective capabilities of the calling thread (the first 32 of them).
 std::uint32_t Effective() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    EXPECT_EQ(syscall(SYS_capget, &header, data), 0);
-    return data[0].effective;
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Data[2]{};
+    EXPECT_EQ(syscall(SYS_capget, &Header, Data), 0);
+    return Data[0].effective;
 }
 
 void SetEffective(std::uint32_t Effective) {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    ASSERT_EQ(syscall(SYS_capget, &header, data), 0);
-    data[0].effective = Effective;
-    ASSERT_EQ(syscall(SYS_capset, &header, data), 0);
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Data[2]{};
+    ASSERT_EQ(syscall(SYS_capget, &Header, Data), 0);
+    Data[0].effective = Effective;
+    ASSERT_EQ(syscall(SYS_capset, &Header, Data), 0);
 }
 
 } // namespace
 
 ReadOnlyFolder::ReadOnlyFolder() {
     EXPECT_TRUE(QDir().mkpath(StoreFolderPath()));
-    savedPermissions = QFile::permissions(StoreFolderPath());
+    SavedPermissions = QFile::permissions(StoreFolderPath());
     EXPECT_TRUE(QFile::setPermissions(StoreFolderPath(), QFile::ReadOwner | QFile::ExeOwner |
                                                              QFile::ReadUser | QFile::ExeUser));
-    savedEffective = Effective();
-    if (savedEffective & OverrideBit)
-        SetEffective(savedEffective & ~OverrideBit);
+    SavedEffective = Effective();
+    if (SavedEffective & OverrideBit)
+        SetEffective(SavedEffective & ~OverrideBit);
 }
 
 ReadOnlyFolder::~ReadOnlyFolder() {
-    if (savedEffective & OverrideBit)
-        SetEffective(savedEffective);
-    QFile::setPermissions(StoreFolderPath(), savedPermissions);
+    if (SavedEffective & OverrideBit)
+        SetEffective(SavedEffective);
+    QFile::setPermissions(StoreFolderPath(), SavedPermissions);
 }
 
 FileSizeLimit::FileSizeLimit(std::uint64_t Bytes) {
-    savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = Bytes;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    SavedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &Saved), 0);
+    rlimit Limited = Saved;
+    Limited.rlim_cur = Bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &Limited), 0);
 }
 
 FileSizeLimit::~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
+    setrlimit(RLIMIT_FSIZE, &Saved);
+    std::signal(SIGXFSZ, SavedHandler);
 }
 
 void PrintTo(const WriteBlock& Block, std::ostream* Out) {

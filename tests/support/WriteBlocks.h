@@ -32,8 +32,8 @@ public:
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
 private:
-    QFileDevice::Permissions savedPermissions;
-    std::uint32_t savedEffective = 0;
+    QFileDevice::Permissions SavedPermissions;
+    std::uint32_t SavedEffective = 0;
 };
 
 // Files of this process may not grow beyond Bytes, as on a full disk; the file already stored
@@ -46,8 +46,8 @@ public:
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    rlimit saved{};
-    void (*savedHandler)(int) = SIG_DFL;
+    rlimit Saved{};
+    void (*SavedHandler)(int) = SIG_DFL;
 };
 
 // One way of making the store's writes fail, for tables of cases: Start makes the writes fail

@@ -13,12 +13,12 @@ constexpr std::uint32_t BiRle8 = 1;
 class RiffBuilder {
 public:
     void U16(std::uint32_t Value) {
-        for (int i = 0; i < 2; ++i)
-            Bytes.append(static_cast<char>((Value >> (8 * i)) & 0xFF));
+        for (int I = 0; I < 2; ++I)
+            Bytes.append(static_cast<char>((Value >> (8 * I)) & 0xFF));
     }
     void U32(std::uint32_t Value) {
-        for (int i = 0; i < 4; ++i)
-            Bytes.append(static_cast<char>((Value >> (8 * i)) & 0xFF));
+        for (int I = 0; I < 4; ++I)
+            Bytes.append(static_cast<char>((Value >> (8 * I)) & 0xFF));
     }
     void Id(const char (&Text)[5]) { Bytes.append(Text, 4); }
     void Raw(const QByteArray& Data) { Bytes.append(Data); }
@@ -37,8 +37,8 @@ public:
     }
     void Close(qsizetype SizeAt) {
         const auto Size = static_cast<std::uint32_t>(Bytes.size() - SizeAt - 4);
-        for (int i = 0; i < 4; ++i)
-            Bytes[SizeAt + i] = static_cast<char>((Size >> (8 * i)) & 0xFF);
+        for (int I = 0; I < 4; ++I)
+            Bytes[SizeAt + I] = static_cast<char>((Size >> (8 * I)) & 0xFF);
         if (Size % 2 != 0)
             Bytes.append('\0');
     }
@@ -72,7 +72,7 @@ QByteArray WriteAvi(const Rle8Clip& Clip) {
     Out.U32(Largest);
     Out.U32(Width);
     Out.U32(Height);
-    for (int i = 0; i < 4; ++i)
+    for (int I = 0; I < 4; ++I)
         Out.U32(0);
     Out.Close(Avih);
 
@@ -132,11 +132,11 @@ QByteArray WriteAvi(const Rle8Clip& Clip) {
     Out.Close(Movi);
 
     const qsizetype Idx1 = Out.Open("idx1");
-    for (std::size_t i = 0; i < Clip.Frames.size(); ++i) {
+    for (std::size_t I = 0; I < Clip.Frames.size(); ++I) {
         Out.Id("00dc");
         Out.U32(AviifKeyFrame);
-        Out.U32(Offsets[i]);
-        Out.U32(static_cast<std::uint32_t>(Clip.Frames[i].size()));
+        Out.U32(Offsets[I]);
+        Out.U32(static_cast<std::uint32_t>(Clip.Frames[I].size()));
     }
     Out.Close(Idx1);
     Out.Close(Riff);

@@ -78,10 +78,10 @@ void DrawPanel(QPainter& Painter, bool DataLamp) {
     Painter.fillRect(203, 19, 36, 2, Lime);
     // Lamps: power, data (lit as a packet arrives), fault.
     const QColor Lamps[] = {Lime, DataLamp ? Yellow : Olive, Olive};
-    for (int i = 0; i < 3; ++i) {
-        const QRect Lamp(203 + 14 * i, 32, 6, 6);
+    for (int I = 0; I < 3; ++I) {
+        const QRect Lamp(203 + 14 * I, 32, 6, 6);
         Painter.setPen(Black);
-        Painter.setBrush(Lamps[i]);
+        Painter.setBrush(Lamps[I]);
         Painter.drawEllipse(Lamp);
     }
     Painter.setBrush(Qt::NoBrush);

@@ -50,15 +50,15 @@ void EncodeRow(const std::vector<std::uint8_t>& Row, QByteArray& Out) {
             ++End;
         const std::size_t Count = End - At;
         if (Count < ShortestLiteral) {
-            for (std::size_t i = At; i < End; ++i) {
+            for (std::size_t I = At; I < End; ++I) {
                 Put(Out, 1);
-                Put(Out, Row[i]);
+                Put(Out, Row[I]);
             }
         } else {
             Put(Out, 0);
             Put(Out, Count);
-            for (std::size_t i = At; i < End; ++i)
-                Put(Out, Row[i]);
+            for (std::size_t I = At; I < End; ++I)
+                Put(Out, Row[I]);
             if (Count % 2 != 0)
                 Put(Out, 0);
         }
@@ -70,8 +70,8 @@ void EncodeRow(const std::vector<std::uint8_t>& Row, QByteArray& Out) {
 
 QByteArray EncodeRle8(const QImage& Picture, const QList<QRgb>& Palette) {
     QHash<QRgb, std::uint8_t> IndexOf;
-    for (qsizetype i = 0; i < Palette.size() && i < 256; ++i)
-        IndexOf.insert(Palette[i] | 0xFF000000u, static_cast<std::uint8_t>(i));
+    for (qsizetype I = 0; I < Palette.size() && I < 256; ++I)
+        IndexOf.insert(Palette[I] | 0xFF000000u, static_cast<std::uint8_t>(I));
     QByteArray Out;
     for (int Y = Picture.height() - 1; Y >= 0; --Y) {
         EncodeRow(IndexesOfRow(Picture, Y, IndexOf), Out);

@@ -65,7 +65,7 @@ VideoStream FindVideoStream(const RiffChunk& Hdrl) {
 
 // The stream a chunk of 'movi' belongs to and whether it holds a frame ("nndb", "nndc").
 std::optional<int> FrameStreamOf(FourCC Id) {
-    const auto Char = [Id](int i) { return char((Id >> (8 * i)) & 0xFF); };
+    const auto Char = [Id](int I) { return char((Id >> (8 * I)) & 0xFF); };
     if (Char(0) < '0' || Char(0) > '9' || Char(1) < '0' || Char(1) > '9' || Char(2) != 'd' ||
         (Char(3) != 'b' && Char(3) != 'c'))
         return std::nullopt;

@@ -50,8 +50,8 @@ QImage DecodeRle8(const DibFormat& Format, QByteArrayView Data, const QImage& Pr
         if (Row >= Format.Height || Count > Format.Width - X)
             throw AviFormatError("run-length data runs outside the picture");
         auto* Target = reinterpret_cast<QRgb*>(Picture.scanLine(Format.Height - 1 - Row));
-        for (int i = 0; i < Count; ++i)
-            Target[X + i] = Format.Palette[Index];
+        for (int I = 0; I < Count; ++I)
+            Target[X + I] = Format.Palette[Index];
     };
     qsizetype At = 0;
     while (At + 2 <= Size) {
@@ -82,8 +82,8 @@ QImage DecodeRle8(const DibFormat& Format, QByteArrayView Data, const QImage& Pr
         default:
             if (At + Value > Size)
                 throw AviFormatError("run-length data ends inside literal bytes");
-            for (int i = 0; i < Value; ++i) {
-                Put(Bytes[At + i], 1);
+            for (int I = 0; I < Value; ++I) {
+                Put(Bytes[At + I], 1);
                 ++X;
             }
             At += Value + (Value % 2);
@@ -135,10 +135,10 @@ DibFormat ReadDibFormat(QByteArrayView Strf) {
         if (Colours > 256 || (Strf.size() - HeaderBytes) / 4 < Colours)
             throw AviFormatError("the palette is missing or too long");
         Format.Palette.fill(qRgb(0, 0, 0), 256);
-        for (std::uint32_t i = 0; i < Colours; ++i) {
-            const qsizetype At = HeaderBytes + 4 * qsizetype(i);
+        for (std::uint32_t I = 0; I < Colours; ++I) {
+            const qsizetype At = HeaderBytes + 4 * qsizetype(I);
             // RGBQUAD: blue, green, red, reserved.
-            Format.Palette[i] = qRgb(std::uint8_t(Strf[At + 2]), std::uint8_t(Strf[At + 1]),
+            Format.Palette[I] = qRgb(std::uint8_t(Strf[At + 2]), std::uint8_t(Strf[At + 1]),
                                      std::uint8_t(Strf[At]));
         }
     }

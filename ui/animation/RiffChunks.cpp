@@ -15,7 +15,7 @@ bool RiffChunk::IsList(FourCC Type) const {
 }
 
 std::uint32_t ReadU32(QByteArrayView Data, qsizetype Offset) {
-    const auto Byte = [&](qsizetype i) { return std::uint32_t(std::uint8_t(Data[Offset + i])); };
+    const auto Byte = [&](qsizetype I) { return std::uint32_t(std::uint8_t(Data[Offset + I])); };
     return Byte(0) | Byte(1) << 8 | Byte(2) << 16 | Byte(3) << 24;
 }
 

@@ -14,15 +14,15 @@ std::uint32_t Rows(const ClipShape& Shape) {
 
 QByteArray U16(std::uint32_t Value) {
     QByteArray Bytes;
-    for (int i = 0; i < 2; ++i)
-        Bytes.append(static_cast<char>((Value >> (8 * i)) & 0xFF));
+    for (int I = 0; I < 2; ++I)
+        Bytes.append(static_cast<char>((Value >> (8 * I)) & 0xFF));
     return Bytes;
 }
 
 QByteArray U32(std::uint32_t Value) {
     QByteArray Bytes;
-    for (int i = 0; i < 4; ++i)
-        Bytes.append(static_cast<char>((Value >> (8 * i)) & 0xFF));
+    for (int I = 0; I < 4; ++I)
+        Bytes.append(static_cast<char>((Value >> (8 * I)) & 0xFF));
     return Bytes;
 }
 
@@ -42,7 +42,7 @@ QByteArray MainHeader(const ClipShape& Shape) {
     QByteArray Data = U32(Shape.MicrosecondsPerFrame) + U32(0) + U32(0) +
                       U32(Shape.Index ? 0x10 : 0) + U32(Frames) + U32(0) + U32(1) + U32(0) +
                       U32(static_cast<std::uint32_t>(Shape.Width)) + U32(Rows(Shape));
-    for (int i = 0; i < 4; ++i)
+    for (int I = 0; I < 4; ++I)
         Data += U32(0);
     return Chunk("avih", Data);
 }

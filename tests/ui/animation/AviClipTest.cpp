@@ -18,8 +18,8 @@ constexpr int Height = 3;
 
 QList<QRgb> SixteenColours() {
     QList<QRgb> Palette;
-    for (int i = 0; i < 16; ++i)
-        Palette.push_back(qRgb(i * 16, 255 - i * 13, (i * 71) % 256));
+    for (int I = 0; I < 16; ++I)
+        Palette.push_back(qRgb(I * 16, 255 - I * 13, (I * 71) % 256));
     return Palette;
 }
 
@@ -27,11 +27,11 @@ QList<QRgb> SixteenColours() {
 // colours, else colours of its own; Seed makes frames differ.
 std::vector<QRgb> Picture(int Seed, const QList<QRgb>& Palette = {}) {
     std::vector<QRgb> Pixels;
-    for (int i = 0; i < Width * Height; ++i) {
+    for (int I = 0; I < Width * Height; ++I) {
         if (!Palette.isEmpty())
-            Pixels.push_back(Palette[(i + Seed) % Palette.size()]);
+            Pixels.push_back(Palette[(I + Seed) % Palette.size()]);
         else
-            Pixels.push_back(qRgb(17 * i + Seed, 250 - 9 * i, (31 * i + 3 * Seed) % 256));
+            Pixels.push_back(qRgb(17 * I + Seed, 250 - 9 * I, (31 * I + 3 * Seed) % 256));
     }
     return Pixels;
 }

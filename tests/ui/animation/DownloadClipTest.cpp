@@ -59,11 +59,11 @@ TEST(DownloadClip, EncoderAndPlayerAgreeOnEveryKindOfRow) {
     for (int Y = 0; Y < Picture.height(); ++Y) {
         int X = 0;
         const int Lengths[] = {1, 2, 3, 255, 256, 4, 257, 5};
-        for (int i = 0; X < Width; ++i) {
-            const int Length = Lengths[(i + Y) % 8];
-            const bool Run = (i + Y) % 3 != 0;
+        for (int I = 0; X < Width; ++I) {
+            const int Length = Lengths[(I + Y) % 8];
+            const bool Run = (I + Y) % 3 != 0;
             const QRgb RunColour = Palette[Random.bounded(16)];
-            for (int k = 0; k < Length && X < Width; ++k, ++X) {
+            for (int K = 0; K < Length && X < Width; ++K, ++X) {
                 // A differing stretch alternates, so it never holds a run.
                 Picture.setPixel(X, Y, Run ? RunColour : Palette[(X + Y) % 2 == 0 ? 3 : 4]);
             }
