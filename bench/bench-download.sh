@@ -10,7 +10,9 @@ bin=${1:?usage: bench-download.sh BIN_DIR [RUNS]}
 runs=${2:-5}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=SCRIPTDIR/lib/panel-sim.sh
+. "$root/bench/lib/panel-sim.sh"
+at_exit rm -rf "$work"
 
 baud=115200
 block_ms=2
@@ -31,17 +33,12 @@ echo "Download benchmark: $blocks blocks at $baud bit/s, ${block_ms} ms per bloc
 echo "ideal time (wire + panel): ${ideal} s"
 printf "%-4s %10s %10s %10s %8s\n" run "wall s" "cpu s" efficiency "cpu %"
 for run in $(seq 1 "$runs"); do
-    mkfifo "$work/sim.out.$run"
-    "$bin/pyxalis-panel-sim" --baud $baud --block-ms $block_ms --erase-ms $erase_ms \
-        >"$work/sim.out.$run" 2>"$work/sim.log" &
-    sim=$!
-    exec 3<"$work/sim.out.$run"
-    read -r device <&3
-    exec 3<&-
+    start_panel_sim "$bin" "$work/sim.log" --baud $baud --block-ms $block_ms --erase-ms $erase_ms
     TIMEFORMAT='%R %U %S'
     times=$({ time XDG_CONFIG_HOME="$work/config" "$bin/pyxalis-flash" download "$work/app.hex" \
-        --port "$device" --baud $baud --loaders "$root/examples" --reset --quiet >"$work/out" ; } 2>&1)
-    wait "$sim" || true
+        --port "$sim_device" --baud $baud --loaders "$root/examples" --reset --quiet \
+        >"$work/out" ; } 2>&1)
+    wait_panel_sim || true
     if [ "$(tail -n1 "$work/out")" != "Download complete" ]; then
         echo "run $run failed: $(tail -n1 "$work/out")"
         cat "$work/sim.log"

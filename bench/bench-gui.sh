@@ -20,12 +20,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 driver="$bin/../tests/ui/bench/program/bench_gui_download"
 [ -x "$driver" ] || { echo "no $driver: build first" >&2; exit 2; }
 work=$(mktemp -d)
-sim=
-cleanup() {
-    [ -n "$sim" ] && kill "$sim" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/lib/panel-sim.sh
+. "$root/bench/lib/panel-sim.sh"
+at_exit rm -rf "$work"
 
 baud=115200
 block_ms=2
@@ -36,21 +33,9 @@ blocks=256
 head -c $((blocks * 256)) /dev/urandom >"$work/app.bin"
 srec_cat "$work/app.bin" -binary -offset 0x20000 -o "$work/app.hex" -intel -output_block_size=32
 
-# start_panel ERASE_MS: starts a simulator for one download; sets sim and device.
+# start_panel ERASE_MS: starts a simulator for one download; sets sim_pid and sim_device.
 start_panel() {
-    rm -f "$work/sim.out"
-    mkfifo "$work/sim.out"
-    "$bin/pyxalis-panel-sim" --baud $baud --block-ms $block_ms --erase-ms "$1" \
-        >"$work/sim.out" 2>"$work/sim.log" &
-    sim=$!
-    exec 3<"$work/sim.out"
-    read -r device <&3
-    exec 3<&-
-}
-
-finish_panel() {
-    wait "$sim" || true
-    sim=
+    start_panel_sim "$bin" "$work/sim.log" --baud $baud --block-ms $block_ms --erase-ms "$1"
 }
 
 # Time the virtual machine's processors were taken away (steal), in ms, both added up.
@@ -62,13 +47,13 @@ gui_run() {
     start_panel "$1"
     local before
     before=$(steal_ms)
-    if ! "$driver" "$work/app.hex" "$device" >"$work/gui.out" 2>"$work/gui.err"; then
+    if ! "$driver" "$work/app.hex" "$sim_device" >"$work/gui.out" 2>"$work/gui.err"; then
         echo "GUI download failed:"
         cat "$work/gui.err" "$work/sim.log"
         exit 1
     fi
     steal=$((steal + $(steal_ms) - before))
-    finish_panel
+    wait_panel_sim || true
     grep '^erase' "$work/gui.out" | tr ' ' '\n' | sed 1d >>"$work/erase"
     grep '^transfer' "$work/gui.out" | tr ' ' '\n' | sed 1d >>"$work/transfer"
     grep '^idle' "$work/gui.out" | tr ' ' '\n' | sed 1d >>"$work/idle"
@@ -86,9 +71,10 @@ for run in $(seq 1 "$runs"); do
     start_panel $erase_ms
     start=$(date +%s%N)
     XDG_CONFIG_HOME="$work/config" "$bin/pyxalis-flash" download "$work/app.hex" \
-        --port "$device" --baud $baud --loaders "$root/examples" --reset --quiet >"$work/cli.out"
+        --port "$sim_device" --baud $baud --loaders "$root/examples" --reset --quiet \
+        >"$work/cli.out"
     end=$(date +%s%N)
-    finish_panel
+    wait_panel_sim || true
     if [ "$(tail -n1 "$work/cli.out")" != "Download complete" ]; then
         echo "pyxalis-flash failed: $(tail -n1 "$work/cli.out")"
         cat "$work/sim.log"

@@ -13,12 +13,9 @@ runs=${2:-3}
 mode=${3:-drop}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d)
-sim=
-cleanup() {
-    [ -n "$sim" ] && kill "$sim" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/lib/panel-sim.sh
+. "$root/bench/lib/panel-sim.sh"
+at_exit rm -rf "$work"
 
 app="$root/examples/sample-app.hex"
 erase_ms=1500
@@ -39,20 +36,13 @@ for run in $(seq 1 "$runs"); do
     for rate in 9600 19200 38400 57600 115200; do
         ideal=$(awk -v b=$wire_bytes -v r=$rate -v e=$erase_ms -v n="$blocks" -v w=$block_ms \
             'BEGIN { printf "%.3f", b * 10 / r + (e + n * w) / 1000 }')
-        fifo="$work/sim.out.$rate.$run"
-        mkfifo "$fifo"
-        "$bin/pyxalis-panel-sim" --baud $rate --erase-ms $erase_ms --block-ms $block_ms \
-            --while-erasing "$mode" >"$fifo" 2>"$work/sim.log" &
-        sim=$!
-        exec 3<"$fifo"
-        read -r device <&3
-        exec 3<&-
+        start_panel_sim "$bin" "$work/sim.log" --baud $rate --erase-ms $erase_ms \
+            --block-ms $block_ms --while-erasing "$mode"
         start=$(date +%s.%N)
-        XDG_CONFIG_HOME="$work/config" "$bin/pyxalis-flash" download "$app" --port "$device" \
+        XDG_CONFIG_HOME="$work/config" "$bin/pyxalis-flash" download "$app" --port "$sim_device" \
             --baud $rate --loaders "$root/examples" --reset --quiet >"$work/out" || true
         end=$(date +%s.%N)
-        wait "$sim" || true
-        sim=
+        wait_panel_sim || true
         if [ "$(tail -n1 "$work/out")" != "Download complete" ]; then
             echo "$rate bit/s, run $run failed: $(tail -n1 "$work/out")"
             cat "$work/sim.log"

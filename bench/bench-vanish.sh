@@ -10,14 +10,13 @@ set -euo pipefail
 bin=${1:?usage: bench-vanish.sh BIN_DIR}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d)
-sim=
+# shellcheck source=SCRIPTDIR/lib/panel-sim.sh
+. "$root/bench/lib/panel-sim.sh"
 flash=
-cleanup() {
-    [ -z "$sim" ] || kill -9 "$sim" 2>/dev/null || true
-    [ -z "$flash" ] || kill -9 "$flash" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# pyxalis-flash, if the script ends while it runs.
+stop_flash() { [ -z "$flash" ] || kill -9 "$flash" 2>/dev/null || true; }
+at_exit stop_flash
+at_exit rm -rf "$work"
 
 # stage | the progress line after which the device goes | seconds after it | simulator options
 cases=(
@@ -39,19 +38,12 @@ for entry in "${cases[@]}"; do
     IFS='|' read -r stage at after options <<<"$entry"
     # The first verify frame follows the write frames.
     options=${options/VERIFY/$((blocks + 1))}
-    fifo="$work/sim.out"
-    rm -f "$fifo"
-    mkfifo "$fifo"
     # shellcheck disable=SC2086
-    "$bin/pyxalis-panel-sim" $options >"$fifo" 2>/dev/null &
-    sim=$!
+    start_panel_sim "$bin" /dev/null $options
     # Killed on purpose: no job report for it.
-    disown "$sim"
-    exec 3<"$fifo"
-    read -r device <&3
-    exec 3<&-
+    disown "$sim_pid"
     XDG_CONFIG_HOME="$work/config" /usr/bin/time -f "%U %S" -o "$work/cpu" \
-        "$bin/pyxalis-flash" download "$app" --port "$device" \
+        "$bin/pyxalis-flash" download "$app" --port "$sim_device" \
         --baud 115200 --loaders "$root/examples" --no-reset >"$work/out" 2>"$work/err" &
     flash=$!
     until grep -qx "$at" "$work/out"; do
@@ -59,12 +51,12 @@ for entry in "${cases[@]}"; do
         sleep 0.005
     done
     sleep "$after"
-    kill -9 "$sim" 2>/dev/null || true
+    kill -9 "$sim_pid" 2>/dev/null || true
     killed=$(date +%s%N)
     status=0
     wait "$flash" || status=$?
     ended=$(date +%s%N)
-    sim=
+    sim_pid=
     flash=
     cpu=$(tail -n1 "$work/cpu" | awk '{ printf "%.2f", $1 + $2 }')
     printf "%-16s %14d %12s %5d  %s\n" "$stage" $(((ended - killed) / 1000000)) "$cpu" "$status" \

@@ -6,12 +6,9 @@ set -euo pipefail
 bin=${1:?usage: demo.sh BIN_DIR}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
-sim_pid=
-cleanup() {
-    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=SCRIPTDIR/../bench/lib/panel-sim.sh
+. "$here/../bench/lib/panel-sim.sh"
+at_exit rm -rf "$work"
 
 app="$here/sample-app.hex"
 echo "== The application"
@@ -19,21 +16,15 @@ echo "== The application"
 
 echo
 echo "== The simulated panel (115200 bit/s, paced like a real line)"
-mkfifo "$work/sim.out"
-"$bin/pyxalis-panel-sim" --baud 115200 --erase-ms 1500 --flash-out "$work/flash.hex" \
-    >"$work/sim.out" 2>"$work/sim.log" &
-sim_pid=$!
-exec 3<"$work/sim.out"
-read -r device <&3
-echo "Panel on $device"
+start_panel_sim "$bin" "$work/sim.log" --baud 115200 --erase-ms 1500 --flash-out "$work/flash.hex"
+echo "Panel on $sim_device"
 
 echo
 echo "== Download"
 status=0
-"$bin/pyxalis-flash" download "$app" --port "$device" --baud 115200 --loaders "$here" --reset ||
+"$bin/pyxalis-flash" download "$app" --port "$sim_device" --baud 115200 --loaders "$here" --reset ||
     status=$?
-wait "$sim_pid" || true
-sim_pid=
+wait_panel_sim || true
 if [ "$status" -ne 0 ]; then
     echo "The download failed (exit status $status); simulator log:"
     cat "$work/sim.log"

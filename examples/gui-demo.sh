@@ -8,24 +8,15 @@ set -euo pipefail
 bin=${1:?usage: gui-demo.sh BIN_DIR}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
-sim_pid=
-cleanup() {
-    # The simulator writes its flash file as it stops: let it finish before the folder goes.
-    if [ -n "$sim_pid" ]; then
-        kill "$sim_pid" 2>/dev/null || true
-        wait "$sim_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# The simulator, stopped as the script exits, writes its flash file as it stops: the folder goes
+# after it.
+# shellcheck source=SCRIPTDIR/../bench/lib/panel-sim.sh
+. "$here/../bench/lib/panel-sim.sh"
+at_exit rm -rf "$work"
 
-mkfifo "$work/sim.out"
-"$bin/pyxalis-panel-sim" --baud 115200 --erase-ms 1500 --loop --flash-out "$work/flash.hex" \
-    >"$work/sim.out" 2>"$work/sim.log" &
-sim_pid=$!
-exec 3<"$work/sim.out"
-read -r device <&3
-echo "Simulated panel on $device (COM1)"
+start_panel_sim "$bin" "$work/sim.log" --baud 115200 --erase-ms 1500 --loop \
+    --flash-out "$work/flash.hex"
+echo "Simulated panel on $sim_device (COM1)"
 
 # The settings the program reads: COM1 at 115200 bit/s, mapped to the simulator; no USB
 # detection, so the COM port is used even with an adapter plugged in; reset after download.
@@ -40,7 +31,7 @@ Detect%20USB=0
 Reset=1
 
 [Ports]
-COM1=$device
+COM1=$sim_device
 CONF
 
 # The program looks for its loaders, help files and clip beside itself.
