@@ -1,11 +1,15 @@
 # Strict warnings for the project's own targets only; third-party headers come in as system
 # includes and are not affected.
 function(pyxalis_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wconversion
+    # -Wshadow=local and -Wno-maybe-uninitialized for GCC only: the libFuzzer build
+    # (fuzz/run-fuzz.sh) compiles with clang, which refuses both.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+                                             $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wconversion
                                              -Wold-style-cast -Werror)
     if(PYXALIS_SANITIZE)
         # The sanitizers' instrumentation makes GCC see uninitialised values in the standard
         # library's own code (std::regex, std::function) where there are none.
-        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+        target_compile_options(${target} PRIVATE
+                               $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
     endif()
 endfunction()
