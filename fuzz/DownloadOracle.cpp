@@ -6,6 +6,8 @@
 
 namespace {
 
+// Like the bytes in fuzz/FrameTraffic.h, the attempts, waits, CRC and messages here are the
+// oracle's own copies, not the engine's definitions.
 constexpr int MaxAttempts = 5;
 
 // The PC's waits, in milliseconds: the wake-up's answer, the erase, each further ready byte, a
@@ -101,7 +103,7 @@ std::vector<Exchange> CheckFrames(const FuzzCase& Case, const DownloadTraffic& T
             Require(Attempt.Payload == Expected[Exchanges.size()],
                     "a frame that is not the download's next one");
             const bool Alternate = Case.StartsAlternate != (Exchanges.size() % 2 == 1);
-            Require(Attempt.Start == (Alternate ? 0x0E : 0x02),
+            Require(Attempt.Start == (Alternate ? AlternateStart : PlainStart),
                     "a frame with the wrong start byte");
             Exchanges.push_back({&Attempt, 1, 0});
         }
@@ -156,8 +158,8 @@ void CheckTimes(const FuzzCase& Case, const FuzzRecord& Record, const DownloadTr
     const VirtualMs EraseBound = LineTime + EraseWait + ReadyGap * (Traffic.LoaderReplies + 1);
     Require(Traffic.EraseWaited <= EraseBound, "the erase awaited too long");
     for (const FrameAttempt& Attempt : Traffic.Attempts) {
-        const bool Nak = !Attempt.Reply.empty() && Attempt.Reply[0] == 0x15;
-        Require(Attempt.Waited <= ReplyWait + (Nak ? NakCodeWait : 0),
+        const bool Refused = !Attempt.Reply.empty() && Attempt.Reply[0] == Nak;
+        Require(Attempt.Waited <= ReplyWait + (Refused ? NakCodeWait : 0),
                 "a frame's reply awaited too long");
     }
     const VirtualMs Bound =

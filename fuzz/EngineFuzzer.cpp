@@ -9,6 +9,7 @@
 #include "engine/DownloadRun.h"
 #include "engine/FrameExchange.h"
 #include "fuzz/DownloadOracle.h"
+#include "fuzz/FrameTraffic.h"
 #include "fuzz/FuzzImage.h"
 #include "fuzz/LinkStandIn.h"
 #include "fuzz/PanelScript.h"
@@ -49,12 +50,12 @@ FuzzCase CaseOf(std::uint8_t Byte) {
 // The start/ack pair is program-wide and carries over from one input to the next. One frame
 // that nobody answers switches it, so every input begins with the pair it asks for.
 void BeginWithPair(bool Alternate) {
-    if ((CurrentSequence().StartByte == 0x0E) == Alternate)
+    if ((CurrentSequence().StartByte == AlternateStart) == Alternate)
         return;
     PanelScript Silence(nullptr, 0);
     UsePanelScript(&Silence);
     CSerial Link(1, 115200, 115200, 4096, 4096, false);
-    const std::uint8_t Reset = 0x52;
+    const std::uint8_t Reset = ResetCommand;
     SendFrame(Link, &Reset, 1);
 }
 

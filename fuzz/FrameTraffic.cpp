@@ -6,12 +6,6 @@
 
 namespace {
 
-constexpr std::uint8_t Wake = 0x00;
-constexpr std::uint8_t PlainStart = 0x02;
-constexpr std::uint8_t AlternateStart = 0x0E;
-constexpr std::uint8_t EndByte = 0x03;
-constexpr std::uint8_t Nak = 0x15;
-
 std::size_t PayloadLength(std::uint8_t Command) {
     switch (Command) {
     case WriteCommand:
@@ -109,7 +103,7 @@ DownloadTraffic ParseTraffic(const std::vector<LinkByte>& Traffic, VirtualMs End
 }
 
 int ReplyCode(const FrameAttempt& Attempt) {
-    const std::uint8_t Ack = Attempt.Start == PlainStart ? 0x06 : 0x18;
+    const std::uint8_t Ack = Attempt.Start == PlainStart ? PlainAck : AlternateAck;
     const std::vector<std::uint8_t>& Reply = Attempt.Reply;
     if (Reply.empty())
         return 6;

@@ -6,8 +6,26 @@
 #include <cstdint>
 #include <vector>
 
-// The fuzz checks' own reading of the link traffic, kept apart from the engine's protocol words
-// on purpose: a shared constant would let one mistake pass on both sides.
+// The fuzz checks' own copy of the protocol (these bytes, the reading of the traffic and the
+// reply codes below), kept apart from the engine's on purpose: the checks judge the engine, so
+// they must not take its definitions, as the panel simulator keeps its own as the panel's side;
+// a shared constant would let one mistake pass on both sides.
+enum : std::uint8_t {
+    Wake = 0x00,
+    PlainStart = 0x02,
+    EndByte = 0x03,
+    PlainAck = 0x06,
+    AlternateStart = 0x0E,
+    Nak = 0x15,
+    AlternateAck = 0x18,
+};
+
+// Payload bytes of the commands.
+enum : std::uint8_t {
+    WriteCommand = 0x41,
+    VerifyCommand = 0x42,
+    ResetCommand = 0x52,
+};
 
 // One attempt of a frame as the PC sent it, the bytes the PC read before it next wrote, and how
 // long it waited for them: from the end byte until it next wrote or the download ended.
@@ -40,10 +58,3 @@ DownloadTraffic ParseTraffic(const std::vector<LinkByte>& Traffic, VirtualMs End
 int ReplyCode(const FrameAttempt& Attempt);
 // The codes after which a frame is sent again, up to five attempts in all.
 bool IsRetried(int Code);
-
-// Payload bytes of the commands.
-enum : std::uint8_t {
-    WriteCommand = 0x41,
-    VerifyCommand = 0x42,
-    ResetCommand = 0x52,
-};
