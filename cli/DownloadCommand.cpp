@@ -149,7 +149,7 @@ int DownloadCommand(const std::vector<std::string>& Args) {
         Overrides.DetectUSB = false;
 
     std::unique_ptr<CSerial> Link;
-    LinkParameters Parameters;
+    LinkParameters Parameters{};
     try {
         Parameters = ReadLinkParameters(Settings, Overrides);
         Link = CreateLink(Parameters);

@@ -5,10 +5,8 @@
 #include "settings/SettingsStore.h"
 
 LinkParameters ReadLinkParameters(const SettingsStore& Store, const LinkOverrides& Overrides) {
-    LinkParameters Parameters;
-    Parameters.PortNumber = Overrides.PortNumber.value_or(0);
-    if (!Overrides.PortNumber)
-        Parameters.PortNumber = Store.GetComPort();
+    LinkParameters Parameters{};
+    Parameters.PortNumber = Overrides.PortNumber ? *Overrides.PortNumber : Store.GetComPort();
     if (Overrides.Rate) {
         Parameters.BaudRate = *Overrides.Rate;
         Parameters.BaudRateUSB = *Overrides.Rate;
