@@ -46,6 +46,10 @@ void CSerial::SetComDevice(const QString& Path) {
     ComDevice = Path;
 }
 
+void CSerial::SetComPortDevices(ComPortDevicesReader Reader) {
+    ComPortDevicesSource = std::move(Reader);
+}
+
 void CSerial::SetTap(TrafficTap NewTap) {
     Tap = std::move(NewTap);
 }
@@ -69,8 +73,11 @@ void CSerial::OpenHandle() {
             Device = Devices.first().systemLocation();
         }
     }
-    if (!UsbChosen)
-        Device = ComDevice.isEmpty() ? ComPortPath(PortNumber) : ComDevice;
+    if (!UsbChosen && !ComDevice.isEmpty())
+        Device = ComDevice;
+    else if (!UsbChosen)
+        Device = ComPortPath(PortNumber,
+                             ComPortDevicesSource ? ComPortDevicesSource() : ComPortDevices{});
 
     if (Device.isEmpty())
         throw CSerialError(OpenFailure,

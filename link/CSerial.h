@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/ComPortPath.h"
+
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -47,6 +49,12 @@ public:
     // Names the COM-side device directly (a device path, or COMn on Windows), overriding what
     // PortNumber maps to; an empty path restores the mapping. Takes effect at the next Open.
     void SetComDevice(const QString& Path);
+
+    // Where the devices the user set for COM ports come from (see ComPortPath). Asked at every
+    // Open that takes the COM port by its number, so a change shows at the next Open. Without
+    // one, every number names its default device.
+    using ComPortDevicesReader = std::function<ComPortDevices()>;
+    void SetComPortDevices(ComPortDevicesReader Reader);
 
     void SetTap(TrafficTap Tap);
 
@@ -132,6 +140,7 @@ private:
     bool DetectUSB;
     bool UsbChosen = false;
     QString ComDevice;
+    ComPortDevicesReader ComPortDevicesSource;
     QString Device;
     TrafficTap Tap;
     std::unique_ptr<QSerialPort> Port;

@@ -1,6 +1,7 @@
 #include "linksetup/LinkSetup.h"
 
 #include "link/CSerial.h"
+#include "settings/PortsGroup.h"
 #include "settings/RateList.h"
 #include "settings/SettingsStore.h"
 
@@ -19,9 +20,11 @@ LinkParameters ReadLinkParameters(const SettingsStore& Store, const LinkOverride
 }
 
 std::unique_ptr<CSerial> CreateLink(const LinkParameters& Parameters) {
-    return std::make_unique<CSerial>(Parameters.PortNumber, Parameters.BaudRate,
-                                     Parameters.BaudRateUSB, LinkInQueueSize, LinkOutQueueSize,
-                                     Parameters.DetectUSB);
+    auto Link = std::make_unique<CSerial>(Parameters.PortNumber, Parameters.BaudRate,
+                                          Parameters.BaudRateUSB, LinkInQueueSize, LinkOutQueueSize,
+                                          Parameters.DetectUSB);
+    Link->SetComPortDevices(ReadComPortDevices);
+    return Link;
 }
 
 UsbDetection DetectUsb(const CSerial& Link) {

@@ -39,7 +39,8 @@ struct LinkOverrides {
 // ConversionError "'' is not a valid integer value"; a store failure throws SettingsError.
 LinkParameters ReadLinkParameters(const SettingsStore& Store, const LinkOverrides& Overrides = {});
 
-// A new, unopened link with the queue sizes above.
+// A new, unopened link with the queue sizes above. Every Open reads the devices set for COM
+// ports in the settings' [Ports] group afresh.
 std::unique_ptr<CSerial> CreateLink(const LinkParameters& Parameters);
 
 // What a USB detection found.

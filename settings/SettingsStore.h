@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-// The user's settings, kept where the platform keeps per-user settings (see link/UserSettings.h).
-// Every accessor opens the store anew, so a value written by another instance or another
-// process is seen by the next read; nothing is kept in between, and instances are
-// interchangeable.
+// The user's settings, kept where the platform keeps per-user settings (see
+// settings/UserSettings.h). Every accessor opens the store anew, so a value written by another
+// instance or another process is seen by the next read; nothing is kept in between, and instances
+// are interchangeable.
 //
 // Every value is stored as text: integers in decimal, booleans as "1" or "0". A missing value,
 // and for integers and booleans text that is not a 32-bit integer, reads as the default that
