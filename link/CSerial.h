@@ -132,7 +132,6 @@ private:
     void NoteLoss(const QString& Detail);
     // Releases a device that is gone (looking at the line first); true when the device is lost.
     bool ReleaseIfLost();
-    std::chrono::nanoseconds ByteTime() const;
 
     int PortNumber;
     unsigned BaudRate;
