@@ -1,6 +1,6 @@
 #include "cli/LateAnswerJudge.h"
 
-#include "engine/FrameExchange.h"
+#include "engine/PanelProtocol.h"
 #include "link/LineTime.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ void LateAnswerJudge::Lagging(Clock::time_point At) {
 
 LateAnswerJudge::Verdict LateAnswerJudge::Judge(std::uint8_t Byte, Clock::time_point At) {
     Verdict Result;
-    Result.Expected = FrameStart == 0x02 ? 0x06 : 0x18;
+    Result.Expected = SequenceStartedBy(FrameStart).AckByte;
     Result.After = At - FrameSentAt;
     Result.Earliest = Answerable - FrameSentAt;
     const bool Fits = Byte == Result.Expected || Byte == FrameNak;
