@@ -22,7 +22,8 @@ int TApplicationFile::Transmit(CSerial& Link, const DownloadSettings& Settings) 
     int I = 0;
     for (const IntelRecord* B = Records.GetFirst(); B && Code == FrameAccepted;
          B = B->GetNext(), ++I) {
-        ReportProgress("Transmitting application " + std::to_string(I * 100 / Blocks),
+        ReportProgress(DownloadStep::Writing,
+                       "Transmitting application " + std::to_string(I * 100 / Blocks),
                        15 + I * 81 / Blocks);
         const int Length = EncodeWriteBlock(Payload, AddressOf(*B), B->Data);
         Code = SendFrame(Link, Payload, Length);
@@ -31,7 +32,7 @@ int TApplicationFile::Transmit(CSerial& Link, const DownloadSettings& Settings) 
     I = 0;
     for (const IntelRecord* B = Records.GetFirst(); B && Code == FrameAccepted;
          B = B->GetNext(), ++I) {
-        ReportProgress("Verifying application", 96 + I * 4 / Blocks);
+        ReportProgress(DownloadStep::Verifying, "Verifying application", 96 + I * 4 / Blocks);
         const int Length = EncodeVerifyBlock(Payload, AddressOf(*B), B->Data);
         Code = SendFrame(Link, Payload, Length);
     }
