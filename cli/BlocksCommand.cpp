@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/ErrorReport.h"
 #include "cli/ExitStatus.h"
 #include "hexfile/TIntelHexFile.h"
 
@@ -33,6 +34,7 @@ int BlocksCommand(const std::vector<std::string>& Args) {
         Image.LoadFromFile(Line.Positional().front());
     } catch (const TIntelHexFileError& Error) {
         std::fprintf(stderr, "%s\n", Error.Message.c_str());
+        ReportRefusedFile(Line.Positional().front(), Error.Line, Error.Reason);
         return ExitFailure;
     }
 

@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/ErrorReport.h"
 #include "cli/ExitStatus.h"
 #include "hexfile/TIntelHexFile.h"
 
@@ -12,7 +13,8 @@ const char* const Usage = "usage: pyxalis-flash check FILE...";
 const char* const Help = R"(usage: pyxalis-flash check FILE...
 
 Reads each Intel HEX file exactly as a download would and reports every file that a download
-would refuse, one line each on stderr: FILE:LINE: reason (LINE is 0 when no line applies).
+would refuse, one line each on stderr: FILE:LINE: reason, or FILE: reason when no line applies
+(a file that is no regular file or cannot be opened).
 
 Exit status: 0 when every file is accepted, 1 when any file is refused, 2 for a bad command line.
 )";
@@ -32,7 +34,7 @@ int CheckCommand(const std::vector<std::string>& Args) {
             TIntelHexFile Image;
             Image.LoadFromFile(Name);
         } catch (const TIntelHexFileError& Error) {
-            std::fprintf(stderr, "%s:%d: %s\n", Name.c_str(), Error.Line, Error.Reason.c_str());
+            ReportRefusedFile(Name, Error.Line, Error.Reason);
             Status = ExitFailure;
         }
     }

@@ -1,13 +1,13 @@
 #include "cli/CancelRequest.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/ErrorReport.h"
 #include "cli/ExitStatus.h"
 #include "cli/TerminalView.h"
 #include "cli/TraceLog.h"
 #include "engine/DownloadRun.h"
 #include "hexfile/TIntelHexFileError.h"
 #include "link/CSerial.h"
-#include "link/CSerialError.h"
 #include "linksetup/LinkSetup.h"
 #include "settings/RateList.h"
 #include "settings/SettingsStore.h"
@@ -79,21 +79,13 @@ int StatusOf(const DownloadOutcome& Outcome) {
 // loaders are looked for.
 void ExplainFileError(const DownloadOutcome& Outcome, const std::string& Loaders,
                       bool LoadersGiven) {
-    std::fprintf(stderr, "%s:%d: %s\n", Outcome.File.c_str(), Outcome.Line, Outcome.Reason.c_str());
+    ReportRefusedFile(Outcome.File, Outcome.Line, Outcome.Reason);
     if (Outcome.File.ends_with("preload.h86") || Outcome.File.ends_with("appload.h86")) {
         std::fprintf(stderr,
                      "pyxalis-flash: the loaders preload.h86 and appload.h86 are looked for in "
                      "%s%s; --loaders DIR names another folder\n",
                      LoadersGiven ? "" : "the program's folder ", Loaders.c_str());
     }
-}
-
-// Prints the message line and the reasons behind it on stderr; returns the failure status.
-int LinkFailure(const std::string& Message, const std::string& Detail = {}) {
-    if (!Detail.empty())
-        std::fprintf(stderr, "pyxalis-flash: %s\n", Detail.c_str());
-    std::printf("%s\n", Message.c_str());
-    return ExitFailure;
 }
 
 } // namespace
@@ -149,38 +141,33 @@ int DownloadCommand(const std::vector<std::string>& Args) {
         Overrides.DetectUSB = false;
 
     std::unique_ptr<CSerial> Link;
-    LinkParameters Parameters;
+    LinkParameters Parameters{};
     try {
         Parameters = ReadLinkParameters(Settings, Overrides);
         Link = CreateLink(Parameters);
         if (const auto Device = Line.Value("port"))
             Link->SetComDevice(QString::fromStdString(*Device));
     } catch (const std::exception& Error) {
-        return LinkFailure(Error.what(), "the stored line settings cannot be used");
+        return ReportLinkFailure(Error.what(), "the stored line settings cannot be used");
     }
 
     if (const auto Refusal = UsbRefusal(DetectUsb(*Link), Line.Has("usb")))
-        return LinkFailure(*Refusal);
+        return ReportLinkFailure(*Refusal);
 
     std::unique_ptr<TraceLog> Trace;
     if (const auto Path = Line.Value("trace")) {
         Trace = std::make_unique<TraceLog>(*Path);
         if (!Trace->IsOpen())
-            return LinkFailure("Cannot write the trace file " + *Path,
-                               "the trace file " + *Path + ": " +
-                                   std::strerror(Trace->OpenError()));
+            return ReportLinkFailure("Cannot write the trace file " + *Path,
+                                     "the trace file " + *Path + ": " +
+                                         std::strerror(Trace->OpenError()));
         Trace->Attach(*Link);
     }
 
     try {
         Link->Open();
-    } catch (const CSerialError& Error) {
-        std::string Detail = Error.Reason();
-        if (!Error.Hint().empty())
-            Detail += "\n" + Error.Hint();
-        return LinkFailure(Error.what(), Detail);
     } catch (const std::exception& Error) {
-        return LinkFailure(Error.what());
+        return ReportLinkFailure(Error);
     }
 
     InstallCancelHandler();
@@ -211,6 +198,6 @@ int DownloadCommand(const std::vector<std::string>& Args) {
         // Not the download's own error (a settings value it could not read): still a failure
         // that must not pass silently.
         Link->Close();
-        return LinkFailure(Error.what());
+        return ReportLinkFailure(Error.what());
     }
 }

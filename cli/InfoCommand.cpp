@@ -1,6 +1,7 @@
 #include "checkvalues/CheckValues.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/ErrorReport.h"
 #include "cli/ExitStatus.h"
 #include "cli/SuppliedRanges.h"
 #include "hexfile/IntelHexParser.h"
@@ -45,8 +46,8 @@ int InfoCommand(const std::vector<std::string>& Args) {
             FileImage.StoreData(Address, Count, Bytes);
         });
     } catch (const HexRejection& Rejection) {
-        std::fprintf(stderr, "Can't open file %s\n%s:%d: %s\n", Name.c_str(), Name.c_str(),
-                     Rejection.Line, Rejection.Reason.c_str());
+        std::fprintf(stderr, "Can't open file %s\n", Name.c_str());
+        ReportRefusedFile(Name, Rejection.Line, Rejection.Reason);
         return ExitFailure;
     }
 

@@ -1,14 +1,12 @@
 #include "cli/LateAnswerJudge.h"
 
-#include "engine/FrameExchange.h"
+#include "engine/PanelProtocol.h"
+#include "link/LineTime.h"
 
 #include <algorithm>
 
 void LateAnswerJudge::Sent(int Count, unsigned Rate, Clock::time_point At) {
-    // Start bit, 8 data bits, stop bit.
-    ByteTime = Rate == 0 ? Clock::duration(0)
-                         : std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::nanoseconds(10'000'000'000LL / Rate));
+    ByteTime = std::chrono::duration_cast<Clock::duration>(LineByteTime(Rate));
     LineFreeAt = std::max(LineFreeAt, At) + Count * ByteTime;
 }
 
@@ -31,7 +29,7 @@ void LateAnswerJudge::Lagging(Clock::time_point At) {
 
 LateAnswerJudge::Verdict LateAnswerJudge::Judge(std::uint8_t Byte, Clock::time_point At) {
     Verdict Result;
-    Result.Expected = FrameStart == 0x02 ? 0x06 : 0x18;
+    Result.Expected = SequenceStartedBy(FrameStart).AckByte;
     Result.After = At - FrameSentAt;
     Result.Earliest = Answerable - FrameSentAt;
     const bool Fits = Byte == Result.Expected || Byte == FrameNak;

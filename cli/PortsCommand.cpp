@@ -5,6 +5,7 @@
 #include "link/DeviceAccess.h"
 #include "link/OpenFailureHint.h"
 #include "link/PortList.h"
+#include "settings/PortsGroup.h"
 
 #include <cstdio>
 
@@ -61,7 +62,7 @@ int PortsCommand(const std::vector<std::string>& Args) {
     }
 
     std::printf("COM ports:\n");
-    for (const ComPortMapping& Com : ListComPortMappings()) {
+    for (const ComPortMapping& Com : ListComPortMappings(ReadComPortDevices())) {
         // Unmapped ports whose default device does not exist are noise; list the rest.
         if (!Com.FromSettings && !Com.Exists)
             continue;

@@ -133,34 +133,32 @@ void TraceLog::Bytes(bool Sent, const std::uint8_t* Data, int Count, Clock::time
 void TraceLog::DecodeSent(Clock::time_point At) {
     if (PendingFrame.size() < 2)
         return;
-    const int Length = CommandPayloadLength(PendingFrame[1]);
-    if (Length < 0) {
+    if (CommandPayloadLength(PendingFrame[1]) < 0) {
         Decoded("not a frame of a known command");
         PendingFrame.clear();
         return;
     }
-    if (PendingFrame.size() < static_cast<std::size_t>(Length) + 2)
-        return;
-    const std::uint8_t* P = PendingFrame.data() + 1;
-    const unsigned Address = (unsigned{P[1]} << 16) | (unsigned{P[2]} << 8);
+    const std::optional<DecodedFrame> Frame = DecodeFrame(PendingFrame);
+    if (!Frame)
+        return; // the rest of it is still to come
     char What[64];
     std::string Details;
-    switch (P[0]) {
+    switch (Frame->Command) {
     case CommandWriteBlock:
-        std::snprintf(What, sizeof What, "write block %06X", Address);
-        Details = ", checksum " + Hex2(P[259]);
+        std::snprintf(What, sizeof What, "write block %06X", Frame->Address);
+        Details = ", checksum " + Hex2(Frame->Checksum);
         break;
     case CommandVerifyBlock:
-        std::snprintf(What, sizeof What, "verify block %06X", Address);
-        Details = ", CRC low byte " + Hex2(P[5]);
+        std::snprintf(What, sizeof What, "verify block %06X", Frame->Address);
+        Details = ", CRC low byte " + Hex2(Frame->CrcLowByte);
         break;
     default:
         std::snprintf(What, sizeof What, "reset");
         break;
     }
-    Decoded("frame start " + Hex2(PendingFrame[0]) + ": " + What + Details + ", expects " +
-            Hex2(SequenceStartedBy(PendingFrame[0]).AckByte));
-    Judge.FrameSent(PendingFrame[0], At);
+    Decoded("frame start " + Hex2(Frame->StartByte) + ": " + What + Details + ", expects " +
+            Hex2(SequenceStartedBy(Frame->StartByte).AckByte));
+    Judge.FrameSent(Frame->StartByte, At);
     LastFrame = What;
     AwaitingAnswer = true;
     PendingFrame.clear();

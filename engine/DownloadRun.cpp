@@ -19,24 +19,6 @@ private:
     DownloadView& View;
 };
 
-// The step a report belongs to. The stages report at fixed positions: the loader stage at 2 while
-// sending and at 5 once it erases; the application stage below 96 while writing and from 96 on
-// while verifying.
-DownloadStep StepOf(DownloadStage Stage, int Position) {
-    switch (Stage) {
-    case DownloadStage::Files:
-        return DownloadStep::ReadingFile;
-    case DownloadStage::Preloader:
-        return DownloadStep::SendingPreloader;
-    case DownloadStage::ApplicationLoader:
-        return Position < 5 ? DownloadStep::SendingLoader : DownloadStep::Erasing;
-    case DownloadStage::Application:
-    case DownloadStage::Done:
-        break;
-    }
-    return Position < 96 ? DownloadStep::Writing : DownloadStep::Verifying;
-}
-
 std::string WithTrailingSeparator(std::string Folder) {
     if (!Folder.empty() && Folder.back() != '/' && Folder.back() != '\\')
         Folder += '/';
@@ -57,15 +39,17 @@ DownloadOutcome RunDownload(const std::string& AppFileName, const std::string& L
     TAppLoadFile Loader;
     TApplicationFile Application;
     DownloadOutcome Outcome;
-    const THexProgressEvent Progress = [&View, &Outcome](const std::string& Text, int Position,
-                                                         bool& Continue) {
-        View.ShowProgress(StepOf(Outcome.Stage, Position), Text, Position);
-        if (View.TakeCancelRequest())
-            Continue = false;
+    // Each image's reports go to the view with the step the image says they belong to.
+    const auto ProgressOf = [&View](const TStageFile& Image) -> THexProgressEvent {
+        return [&View, &Image](const std::string& Text, int Position, bool& Continue) {
+            View.ShowProgress(Image.Step(), Text, Position);
+            if (View.TakeCancelRequest())
+                Continue = false;
+        };
     };
-    Preloader.OnProgress = Progress;
-    Loader.OnProgress = Progress;
-    Application.OnProgress = Progress;
+    Preloader.OnProgress = ProgressOf(Preloader);
+    Loader.OnProgress = ProgressOf(Loader);
+    Application.OnProgress = ProgressOf(Application);
 
     std::string Reading; // the file being read, for a file error
     try {

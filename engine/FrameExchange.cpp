@@ -2,8 +2,6 @@
 
 #include "link/CSerial.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr int MaxAttempts = 5;
@@ -17,20 +15,16 @@ bool Retried(int Code) {
            Code == FrameReceiveTimeout || Code == FrameBadAcknowledge;
 }
 
-// The longest payload, a write block's.
-constexpr int MaxPayload = 260;
-
-// Start byte, payload, end byte. Every frame is built here; nothing is allocated per frame.
-std::uint8_t Frame[1 + MaxPayload + 1];
+// Every frame is built here; nothing is allocated per frame.
+std::uint8_t Frame[MaxFrameLength];
 
 int Attempt(CSerial& Link, const std::uint8_t* Payload, int Length) {
     // One write for the whole frame: the bytes of a frame handed over one part at a time leave
     // a gap on the line whenever the PC is kept from running between the parts, and a panel
     // that hears the line go quiet in the middle of a frame refuses it.
-    Frame[0] = Sequence.StartByte;
-    std::copy(Payload, Payload + Length, Frame + 1);
-    Frame[Length + 1] = FrameEnd;
-    Link.Write(Frame, Length + 2);
+    const int FrameLength =
+        EncodeFrame(Frame, Sequence.StartByte, {Payload, static_cast<std::size_t>(Length)});
+    Link.Write(Frame, FrameLength);
 
     std::uint8_t Reply = 0;
     if (Link.Read(&Reply, 1, FrameReplyTimeoutMs) == 0)

@@ -23,12 +23,12 @@ void StopIfLost(const CSerial& Link) {
 } // namespace
 
 int TAppLoadFile::Transmit(CSerial& Link) {
-    ReportProgress("Transmitting application loader", 2);
+    ReportProgress(DownloadStep::SendingLoader, "Transmitting application loader", 2);
     for (const std::int32_t Address : LoaderBlocks)
         Link.Write(Records.GetRecord(Address)->Data.data(), IntelRecord::Size);
     StopIfLost(Link);
 
-    ReportProgress("Erasing flash memory", 5);
+    ReportProgress(DownloadStep::Erasing, "Erasing flash memory", 5);
     // The panel starts erasing when the last loader byte has reached it, and the erase wait
     // below allows for the erase alone. Write hands the bytes over without waiting, and at
     // 9600 bit/s the loader is on the line for 1.6 s: timed from the writes, the wait would end

@@ -12,7 +12,7 @@ constexpr char NoResponse[] = "No response, reset panel and try again";
 } // namespace
 
 int TPreLoadFile::Transmit(CSerial& Link) {
-    ReportProgress("Transmitting preloader", 0);
+    ReportProgress(DownloadStep::SendingPreloader, "Transmitting preloader", 0);
 
     const std::uint8_t Wake = 0x00;
     Link.Write(&Wake, 1);

@@ -3,6 +3,7 @@
 #include "link/CSerialError.h"
 #include "link/ComPortPath.h"
 #include "link/LineControl.h"
+#include "link/LineTime.h"
 #include "link/OpenFailureHint.h"
 #include "link/UsbDevices.h"
 
@@ -46,6 +47,10 @@ void CSerial::SetComDevice(const QString& Path) {
     ComDevice = Path;
 }
 
+void CSerial::SetComPortDevices(ComPortDevicesReader Reader) {
+    ComPortDevicesSource = std::move(Reader);
+}
+
 void CSerial::SetTap(TrafficTap NewTap) {
     Tap = std::move(NewTap);
 }
@@ -69,8 +74,11 @@ void CSerial::OpenHandle() {
             Device = Devices.first().systemLocation();
         }
     }
-    if (!UsbChosen)
-        Device = ComDevice.isEmpty() ? ComPortPath(PortNumber) : ComDevice;
+    if (!UsbChosen && !ComDevice.isEmpty())
+        Device = ComDevice;
+    else if (!UsbChosen)
+        Device = ComPortPath(PortNumber,
+                             ComPortDevicesSource ? ComPortDevicesSource() : ComPortDevices{});
 
     if (Device.isEmpty())
         throw CSerialError(OpenFailure,
@@ -196,7 +204,8 @@ int CSerial::Write(const void* Data, int Count) {
     Port->flush();
     if (ReleaseIfLost())
         return 0;
-    LineFreeAt = std::max(LineFreeAt, std::chrono::steady_clock::now()) + Taken * ByteTime();
+    LineFreeAt =
+        std::max(LineFreeAt, std::chrono::steady_clock::now()) + Taken * LineByteTime(LineRate());
     if (Tap)
         Tap(true, static_cast<const std::uint8_t*>(Data), static_cast<int>(Taken), HandedAt);
     return static_cast<int>(Taken);
@@ -254,20 +263,13 @@ bool CSerial::WaitUntilSent(unsigned GraceMs) {
             return false;
         Clock::time_point Next = std::max(LineFreeAt, Now);
         if (Held > 0) {
-            const Clock::duration Rest = Held * ByteTime();
+            const Clock::duration Rest = Held * LineByteTime(LineRate());
             Next = std::max(Next, Now + std::max<Clock::duration>(Rest, DrainRecheck));
         }
         DispatchEventsUntil(QDeadlineTimer(std::min(Next, GiveUpAt), Qt::PreciseTimer), false);
         if (!IsOpen())
             return false;
     }
-}
-
-std::chrono::nanoseconds CSerial::ByteTime() const {
-    // Start bit, 8 data bits, stop bit.
-    const unsigned Rate = LineRate();
-    return Rate == 0 ? std::chrono::nanoseconds(0)
-                     : std::chrono::nanoseconds(10'000'000'000LL / Rate);
 }
 
 // Sleeps in a local event loop, so the program's events (repaints, a click on Cancel, and the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/ComPortPath.h"
+
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -47,6 +49,12 @@ public:
     // Names the COM-side device directly (a device path, or COMn on Windows), overriding what
     // PortNumber maps to; an empty path restores the mapping. Takes effect at the next Open.
     void SetComDevice(const QString& Path);
+
+    // Where the devices the user set for COM ports come from (see ComPortPath). Asked at every
+    // Open that takes the COM port by its number, so a change shows at the next Open. Without
+    // one, every number names its default device.
+    using ComPortDevicesReader = std::function<ComPortDevices()>;
+    void SetComPortDevices(ComPortDevicesReader Reader);
 
     void SetTap(TrafficTap Tap);
 
@@ -124,7 +132,6 @@ private:
     void NoteLoss(const QString& Detail);
     // Releases a device that is gone (looking at the line first); true when the device is lost.
     bool ReleaseIfLost();
-    std::chrono::nanoseconds ByteTime() const;
 
     int PortNumber;
     unsigned BaudRate;
@@ -132,6 +139,7 @@ private:
     bool DetectUSB;
     bool UsbChosen = false;
     QString ComDevice;
+    ComPortDevicesReader ComPortDevicesSource;
     QString Device;
     TrafficTap Tap;
     std::unique_ptr<QSerialPort> Port;

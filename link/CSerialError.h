@@ -16,6 +16,13 @@ public:
 
     const std::string& Reason() const noexcept { return SystemReason; }
     const std::string& Hint() const noexcept { return UserHint; }
+    // What lies behind the message: the reason and the hint, one a line, the empty ones left
+    // out.
+    std::string Detail() const {
+        if (SystemReason.empty() || UserHint.empty())
+            return SystemReason + UserHint;
+        return SystemReason + '\n' + UserHint;
+    }
 
 private:
     std::string SystemReason;

@@ -1,42 +1,15 @@
 #include "link/ComPortPath.h"
 
-#include "link/UserSettings.h"
-
 #include <QFileInfo>
 #include <QSerialPortInfo>
-#include <QSettings>
-#include <map>
 
 namespace {
 
 constexpr int ListedPorts = 20;
 
-QString PortKey(int PortNumber) {
-    return QStringLiteral("COM%1").arg(PortNumber);
-}
-
-// The devices set in [Ports], by port number; keys that are not COM<n> are ignored.
-std::map<int, QString> MappedPorts() {
-    std::map<int, QString> Mapped;
-#ifndef Q_OS_WIN
-    const auto Settings = OpenUserSettings();
-    Settings->beginGroup(QStringLiteral("Ports"));
-    for (const QString& Key : Settings->childKeys()) {
-        if (!Key.startsWith(QStringLiteral("COM")))
-            continue;
-        bool IsNumber = false;
-        const int Number = Key.mid(3).toInt(&IsNumber);
-        const QString Device = Settings->value(Key).toString().trimmed();
-        if (IsNumber && Number >= 1 && PortKey(Number) == Key && !Device.isEmpty())
-            Mapped[Number] = Device;
-    }
-#endif
-    return Mapped;
-}
-
 QString DefaultPath(int PortNumber) {
 #ifdef Q_OS_WIN
-    return PortKey(PortNumber);
+    return QStringLiteral("COM%1").arg(PortNumber);
 #else
     return QStringLiteral("/dev/ttyS%1").arg(PortNumber - 1);
 #endif
@@ -55,26 +28,20 @@ bool DeviceExists(const QString& Device) {
 
 } // namespace
 
-QString ComPortPath(int PortNumber) {
+QString ComPortPath(int PortNumber, const ComPortDevices& Set) {
     if (PortNumber < 1)
         return {};
-#ifndef Q_OS_WIN
-    const QString Device = OpenUserSettings()
-                               ->value(QStringLiteral("Ports/") + PortKey(PortNumber))
-                               .toString()
-                               .trimmed();
-    if (!Device.isEmpty())
-        return Device;
-#endif
+    const auto It = Set.find(PortNumber);
+    if (It != Set.end() && !It->second.isEmpty())
+        return It->second;
     return DefaultPath(PortNumber);
 }
 
-std::vector<ComPortMapping> ListComPortMappings() {
-    std::map<int, QString> Mapped = MappedPorts();
+std::vector<ComPortMapping> ListComPortMappings(const ComPortDevices& Set) {
     std::map<int, ComPortMapping> Ports;
     for (int Number = 1; Number <= ListedPorts; ++Number)
         Ports[Number] = {Number, DefaultPath(Number), false, false};
-    for (const auto& [Number, Device] : Mapped)
+    for (const auto& [Number, Device] : Set)
         Ports[Number] = {Number, Device, true, false};
 
     std::vector<ComPortMapping> List;

@@ -1,19 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <vector>
 
-// The device that "COM Port" n names: COMn on Windows; elsewhere the path set for COMn in the
-// [Ports] group of the settings file (e.g. COM3=/dev/ttyACM0), else /dev/ttyS<n-1>. Read afresh
-// at every call. Empty for a number below 1.
-QString ComPortPath(int PortNumber);
+// The devices the user set for COM ports, by port number (the settings' [Ports] group); the link
+// is handed them and reads no settings itself.
+using ComPortDevices = std::map<int, QString>;
+
+// The device that COM port n names: the one Set gives for it, else COMn on Windows and
+// /dev/ttyS<n-1> elsewhere. Empty for a number below 1.
+QString ComPortPath(int PortNumber, const ComPortDevices& Set = {});
 
 struct ComPortMapping {
     int Number = 0;
     QString Device;
-    bool FromSettings = false; // set in [Ports] rather than the default
+    bool FromSettings = false; // given by Set rather than the default
     bool Exists = false;       // the device is there now
 };
 
-// COM1 to COM20 and every COMn that [Ports] sets, in order of n.
-std::vector<ComPortMapping> ListComPortMappings();
+// COM1 to COM20 and every COMn that Set names, in order of n.
+std::vector<ComPortMapping> ListComPortMappings(const ComPortDevices& Set);

@@ -1,14 +1,13 @@
 #include "linksetup/LinkSetup.h"
 
 #include "link/CSerial.h"
+#include "settings/PortsGroup.h"
 #include "settings/RateList.h"
 #include "settings/SettingsStore.h"
 
 LinkParameters ReadLinkParameters(const SettingsStore& Store, const LinkOverrides& Overrides) {
-    LinkParameters Parameters;
-    Parameters.PortNumber = Overrides.PortNumber.value_or(0);
-    if (!Overrides.PortNumber)
-        Parameters.PortNumber = Store.GetComPort();
+    LinkParameters Parameters{};
+    Parameters.PortNumber = Overrides.PortNumber ? *Overrides.PortNumber : Store.GetComPort();
     if (Overrides.Rate) {
         Parameters.BaudRate = *Overrides.Rate;
         Parameters.BaudRateUSB = *Overrides.Rate;
@@ -21,9 +20,11 @@ LinkParameters ReadLinkParameters(const SettingsStore& Store, const LinkOverride
 }
 
 std::unique_ptr<CSerial> CreateLink(const LinkParameters& Parameters) {
-    return std::make_unique<CSerial>(Parameters.PortNumber, Parameters.BaudRate,
-                                     Parameters.BaudRateUSB, LinkInQueueSize, LinkOutQueueSize,
-                                     Parameters.DetectUSB);
+    auto Link = std::make_unique<CSerial>(Parameters.PortNumber, Parameters.BaudRate,
+                                          Parameters.BaudRateUSB, LinkInQueueSize, LinkOutQueueSize,
+                                          Parameters.DetectUSB);
+    Link->SetComPortDevices(ReadComPortDevices);
+    return Link;
 }
 
 UsbDetection DetectUsb(const CSerial& Link) {

@@ -11,12 +11,13 @@ class SettingsStore;
 // The GUI and pyxalis-flash both go through here, so the two never disagree on a port, a rate or
 // what a detection result means.
 
-// The four settings a link is built from; a change in any of them calls for a new link.
+// The four settings a link is built from; a change in any of them calls for a new link. Holds no
+// defaults of its own: ReadLinkParameters fills every value, from the store or an override.
 struct LinkParameters {
-    int PortNumber = 1;
-    unsigned BaudRate = 19200;
-    unsigned BaudRateUSB = 115200;
-    bool DetectUSB = true;
+    int PortNumber;
+    unsigned BaudRate;
+    unsigned BaudRateUSB;
+    bool DetectUSB;
 
     bool operator==(const LinkParameters&) const = default;
 };
@@ -38,7 +39,8 @@ struct LinkOverrides {
 // ConversionError "'' is not a valid integer value"; a store failure throws SettingsError.
 LinkParameters ReadLinkParameters(const SettingsStore& Store, const LinkOverrides& Overrides = {});
 
-// A new, unopened link with the queue sizes above.
+// A new, unopened link with the queue sizes above. Every Open reads the devices set for COM
+// ports in the settings' [Ports] group afresh.
 std::unique_ptr<CSerial> CreateLink(const LinkParameters& Parameters);
 
 // What a USB detection found.

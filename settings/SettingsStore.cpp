@@ -14,6 +14,8 @@ constexpr char DetectUSBName[] = "Detect USB";
 constexpr char ResetName[] = "Reset";
 constexpr char DefaultFileName[] = "Default File";
 
+constexpr SettingsValues Defaults;
+
 std::int32_t ReadInteger(const char* Name, std::int32_t Default) {
     const std::optional<QString> Text = ReadValueText(Name);
     if (!Text)
@@ -38,7 +40,7 @@ void WriteBool(const char* Name, bool Value) {
 } // namespace
 
 std::int32_t SettingsStore::GetComPort() const {
-    return ReadInteger(ComPortName, 1);
+    return ReadInteger(ComPortName, Defaults.ComPort);
 }
 
 void SettingsStore::SetComPort(std::int32_t Port) {
@@ -46,7 +48,7 @@ void SettingsStore::SetComPort(std::int32_t Port) {
 }
 
 std::int32_t SettingsStore::GetBaudRate() const {
-    return ReadInteger(BaudRateName, 1);
+    return ReadInteger(BaudRateName, Defaults.BaudRate);
 }
 
 void SettingsStore::SetBaudRate(std::int32_t Index) {
@@ -54,7 +56,7 @@ void SettingsStore::SetBaudRate(std::int32_t Index) {
 }
 
 std::int32_t SettingsStore::GetBaudRateUSB() const {
-    return ReadInteger(BaudRateUSBName, 4);
+    return ReadInteger(BaudRateUSBName, Defaults.BaudRateUSB);
 }
 
 void SettingsStore::SetBaudRateUSB(std::int32_t Index) {
@@ -62,7 +64,7 @@ void SettingsStore::SetBaudRateUSB(std::int32_t Index) {
 }
 
 bool SettingsStore::GetDetectUSB() const {
-    return ReadBool(DetectUSBName, true);
+    return ReadBool(DetectUSBName, Defaults.DetectUSB);
 }
 
 void SettingsStore::SetDetectUSB(bool Detect) {
@@ -70,7 +72,7 @@ void SettingsStore::SetDetectUSB(bool Detect) {
 }
 
 bool SettingsStore::GetReset() const {
-    return ReadBool(ResetName, false);
+    return ReadBool(ResetName, Defaults.Reset);
 }
 
 void SettingsStore::SetReset(bool Reset) {

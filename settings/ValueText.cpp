@@ -1,7 +1,7 @@
 #include "settings/ValueText.h"
 
-#include "link/UserSettings.h"
 #include "settings/SettingsError.h"
+#include "settings/UserSettings.h"
 
 #include <QDateTime>
 #include <QFile>

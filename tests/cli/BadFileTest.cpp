@@ -76,7 +76,7 @@ protected:
     BadFileGiven() : Path(GetParam().Make(Folder)) {}
 
     std::string Where() const {
-        return Path + ":" + std::to_string(GetParam().Line) + ": " + GetParam().Reason + "\n";
+        return RefusalPrefix(Path, GetParam().Line) + GetParam().Reason + "\n";
     }
 
     const TempFolder Folder;
@@ -94,7 +94,7 @@ TEST_P(BadFileGiven, ToBlocksPrintsNoBlock) {
     const ChildResult Run = FlashTool().Run({"blocks", Path});
     EXPECT_EQ(Run.Status, 1);
     EXPECT_EQ(Run.Out, "");
-    EXPECT_EQ(Run.Err, "Can't open file " + Path + "\n");
+    EXPECT_EQ(Run.Err, "Can't open file " + Path + "\n" + Where());
 }
 
 TEST_P(BadFileGiven, ToInfoIsReportedWithLineAndReason) {

@@ -53,6 +53,8 @@ TEST(BlocksCommand, SampleApplicationIs63ConsecutiveBlocks) {
 struct Refused {
     const char* Name;
     std::string Text; // empty: the file does not exist
+    int Line;         // the refused line, 0 when none applies
+    const char* Reason;
 };
 
 class BlocksOfRefusedFile : public testing::TestWithParam<Refused> {};
@@ -66,15 +68,18 @@ TEST_P(BlocksOfRefusedFile, PrintNothingAndExitOne) {
 
     EXPECT_EQ(Run.Status, 1);
     EXPECT_EQ(Run.Out, "");
-    EXPECT_EQ(Run.Err, "Can't open file " + Path + "\n");
+    EXPECT_EQ(Run.Err, "Can't open file " + Path + "\n" + RefusalPrefix(Path, GetParam().Line) +
+                           GetParam().Reason + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BlocksCommand, BlocksOfRefusedFile,
-    testing::Values(Refused{"Missing", ""},
+    testing::Values(Refused{"Missing", "", 0, "cannot open: No such file or directory"},
                     // The refusal comes after a good record: nothing of it may be printed.
-                    Refused{"NoEndRecord", HexFile({DataRecord(0, {1, 2, 3})})},
-                    Refused{"BadChecksum", HexFile({DataRecord(0, {1}), ":0100000001FF"})}),
+                    Refused{"NoEndRecord", HexFile({DataRecord(0, {1, 2, 3})}), 2,
+                            "no end-of-file record"},
+                    Refused{"BadChecksum", HexFile({DataRecord(0, {1}), ":0100000001FF"}), 2,
+                            "checksum is 0xFF, expected 0xFE"}),
     [](const testing::TestParamInfo<Refused>& Case) { return Case.param.Name; });
 
 } // namespace

@@ -69,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"BlankLine", HexFile({GoodLine, "", EndRecord}), 2, "blank line"}),
     [](const testing::TestParamInfo<Refusal>& Case) { return Case.param.Name; });
 
-TEST(CheckCommand, FileThatCannotBeOpenedIsLineZero) {
+TEST(CheckCommand, FileThatCannotBeOpenedNamesNoLine) {
     const TempFolder Folder;
     const std::string Missing = Folder.Path("missing.hex");
 
     const ChildResult Run = FlashTool().Run({"check", Missing});
 
     EXPECT_EQ(Run.Status, 1);
-    EXPECT_EQ(Run.Err, Missing + ":0: cannot open: No such file or directory\n");
+    EXPECT_EQ(Run.Err, Missing + ": cannot open: No such file or directory\n");
 }
 
 TEST(CheckCommand, ReportsEveryRefusedFileOfSeveral) {
@@ -90,7 +90,7 @@ TEST(CheckCommand, ReportsEveryRefusedFileOfSeveral) {
     EXPECT_EQ(Run.Status, 1);
     EXPECT_EQ(Run.Out, "");
     EXPECT_EQ(Run.Err, NoEnd + ":2: no end-of-file record\n" + Missing +
-                           ":0: cannot open: No such file or directory\n");
+                           ": cannot open: No such file or directory\n");
 }
 
 } // namespace

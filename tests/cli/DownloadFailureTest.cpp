@@ -107,7 +107,7 @@ struct FileFault {
     std::string App;     // in the work folder, or a full path
     std::string Loaders; // in the work folder; empty: the example loaders
     std::string Named;   // in the work folder: the file the outcome names
-    int Line;            // the refused line stderr names, 0 for a file that does not open
+    int Line;            // the refused line stderr names, 0 (none) for a file that does not open
     bool AboutLoaders;   // stderr says where the loaders are looked for
 };
 
@@ -135,7 +135,7 @@ TEST_P(FileFailure, ExitsThreeBeforeSendingAnything) {
     EXPECT_EQ(Run.Status, 3) << Run.Out << Run.Err;
     EXPECT_EQ(LastLine(Run.Out), "Can't open file " + Named);
     EXPECT_NE(Run.Out.find("\nReading " + Named + "\n"), std::string::npos) << Run.Out;
-    EXPECT_EQ(Run.Err.rfind(Named + ":" + std::to_string(Fault.Line) + ": ", 0), 0u) << Run.Err;
+    EXPECT_EQ(Run.Err.rfind(RefusalPrefix(Named, Fault.Line), 0), 0u) << Run.Err;
     EXPECT_EQ(Run.Err.find("--loaders DIR") != std::string::npos, Fault.AboutLoaders) << Run.Err;
     if (Fault.AboutLoaders) {
         EXPECT_NE(Run.Err.find(Loaders), std::string::npos) << Run.Err;

@@ -35,3 +35,7 @@ std::string LastLine(const std::string& Text) {
     const std::vector<std::string> Lines = SplitLines(Text);
     return Lines.empty() ? std::string() : Lines.back();
 }
+
+std::string RefusalPrefix(const std::string& File, int Line) {
+    return Line == 0 ? File + ": " : File + ":" + std::to_string(Line) + ": ";
+}

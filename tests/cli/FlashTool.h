@@ -34,3 +34,7 @@ std::vector<std::string> DownloadArguments(const std::string& App, const std::st
 
 // The last line of Text; the outcome line of a download.
 std::string LastLine(const std::string& Text);
+
+// How a refused file's line on stderr begins: "FILE:LINE: ", or "FILE: " when no line applies
+// (Line 0).
+std::string RefusalPrefix(const std::string& File, int Line);

@@ -1,7 +1,7 @@
 // A value of the wrong type in the settings file when the program starts: the program still
 // starts, names the value, and the user can store a good value in its place.
-#include "link/UserSettings.h"
 #include "settings/SettingsStore.h"
+#include "settings/UserSettings.h"
 #include "tests/support/StoreFiles.h"
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 

@@ -1,6 +1,6 @@
 #include "tests/ui/support/UiTestSupport.h"
 
-#include "link/UserSettings.h"
+#include "settings/UserSettings.h"
 #include "ui/common/ErrorDisplay.h"
 #include "ui/common/TStatusBar.h"
 

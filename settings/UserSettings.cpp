@@ -1,4 +1,4 @@
-#include "link/UserSettings.h"
+#include "settings/UserSettings.h"
 
 std::unique_ptr<QSettings> OpenUserSettings() {
     auto Settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
