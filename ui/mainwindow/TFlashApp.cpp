@@ -11,7 +11,6 @@
 #include "ui/download/TDownloadModule.h"
 #include "ui/help/THelpWindow.h"
 #include "ui/mainwindow/FileNameText.h"
-#include "ui/mainwindow/HandlerGuard.h"
 #include "ui/settings/TProperties.h"
 
 #include <QApplication>
@@ -49,7 +48,7 @@ void TFlashApp::showEvent(QShowEvent* Event) {
     Shown = true;
     // Centred once its size, menu bar included, is final.
     CenterOver(*this, nullptr);
-    Guarded([this] { FormShow(); })();
+    RunShowingErrors([this] { FormShow(); });
 }
 
 void TFlashApp::closeEvent(QCloseEvent* Event) {
@@ -84,7 +83,7 @@ void TFlashApp::FormShow() {
     try {
         FileName->setText(QString::fromStdString(SettingsStore().GetDefaultFile()));
     } catch (const std::exception& Error) {
-        ShowHandlerError(Error);
+        ShowApplicationError(Error);
     }
     CreateLinkFromSettings();
     const QString Name = Arguments.isEmpty() ? FileName->text() : JoinArguments(Arguments);
@@ -202,7 +201,7 @@ void TFlashApp::DownloadBtnClick() {
         RunDownload();
     } catch (const std::exception& Error) {
         FinishDownload();
-        ShowHandlerError(Error);
+        ShowApplicationError(Error);
     }
     if (CloseRequested)
         close();
@@ -222,10 +221,10 @@ void TFlashApp::ReportLostDevice() {
     const std::string& Reason = DownloadModule->LastOutcome().LinkFailure;
     if (Reason.empty())
         return;
-    QString Detail = QString::fromStdString(Reason);
-    Detail[0] = Detail[0].toUpper();
-    ShowApplicationError(QString::fromStdString(DownloadModule->LastOutcome().Message),
-                         Detail + QStringLiteral(".\nConnect it again and repeat the download."));
+    QString Sentence = QString::fromStdString(Reason) + QLatin1Char('.');
+    Sentence[0] = Sentence[0].toUpper();
+    ShowApplicationError(QString::fromStdString(DownloadModule->LastOutcome().Message), Sentence,
+                         QStringLiteral("Connect it again and repeat the download."));
 }
 
 void TFlashApp::FinishDownload() {
@@ -281,7 +280,7 @@ void TFlashApp::CreateLinkFromSettings() {
         Link.reset();
         LinkCreated = false;
         EnableDownload(false);
-        ShowHandlerError(Error);
+        ShowApplicationError(Error);
     }
 }
 
@@ -301,7 +300,7 @@ void TFlashApp::AboutFlashAppClick() {
 
 void TFlashApp::FormKeyDown(int Key) {
     if (Key == Qt::Key_F1)
-        Guarded([this] { ShowHelp("Help.html"); })();
+        RunShowingErrors([this] { ShowHelp("Help.html"); });
 }
 
 void TFlashApp::ShowHelp(const char* File) {

@@ -2,10 +2,10 @@
 // TFlashApp.cpp change at run time.
 #include "ui/art/ProgramArt.h"
 #include "ui/common/CaptionFit.h"
+#include "ui/common/ErrorDisplay.h"
 #include "ui/common/FormLayout.h"
 #include "ui/common/Named.h"
 #include "ui/common/TStatusBar.h"
-#include "ui/mainwindow/HandlerGuard.h"
 #include "ui/mainwindow/TFlashApp.h"
 
 #include <QAction>

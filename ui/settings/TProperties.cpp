@@ -63,7 +63,7 @@ Value ReadOr(const SettingsStore& Store, Value (SettingsStore::*Get)() const, Va
     try {
         return (Store.*Get)();
     } catch (const SettingsError& Error) {
-        ShowApplicationError(QString::fromStdString(Error.what()));
+        ShowApplicationError(Error);
         return Default;
     }
 }
@@ -160,7 +160,7 @@ void TProperties::PropertiesControlOkClick() {
         Store.StoreAll(Values);
     } catch (const std::exception& Error) {
         // The dialog stays open with the user's choices, so OK can be tried again.
-        ShowApplicationError(QString::fromStdString(Error.what()));
+        ShowApplicationError(Error);
         return;
     }
     accept();
