@@ -9,12 +9,6 @@
 
 namespace {
 
-constexpr int ListedPorts = 20;
-
-QString PortKey(int PortNumber) {
-    return QStringLiteral("COM%1").arg(PortNumber);
-}
-
 // The devices set in [Ports], by port number; keys that are not COM<n> are ignored.
 std::map<int, QString> MappedPorts() {
     std::map<int, QString> Mapped;
@@ -27,7 +21,7 @@ std::map<int, QString> MappedPorts() {
         bool IsNumber = false;
         const int Number = Key.mid(3).toInt(&IsNumber);
         const QString Device = Settings->value(Key).toString().trimmed();
-        if (IsNumber && Number >= 1 && PortKey(Number) == Key && !Device.isEmpty())
+        if (IsNumber && Number >= 1 && ComPortName(Number) == Key && !Device.isEmpty())
             Mapped[Number] = Device;
     }
 #endif
@@ -36,7 +30,7 @@ std::map<int, QString> MappedPorts() {
 
 QString DefaultPath(int PortNumber) {
 #ifdef Q_OS_WIN
-    return PortKey(PortNumber);
+    return ComPortName(PortNumber);
 #else
     return QStringLiteral("/dev/ttyS%1").arg(PortNumber - 1);
 #endif
@@ -55,12 +49,16 @@ bool DeviceExists(const QString& Device) {
 
 } // namespace
 
+QString ComPortName(int PortNumber) {
+    return QStringLiteral("COM%1").arg(PortNumber);
+}
+
 QString ComPortPath(int PortNumber) {
     if (PortNumber < 1)
         return {};
 #ifndef Q_OS_WIN
     const QString Device = OpenUserSettings()
-                               ->value(QStringLiteral("Ports/") + PortKey(PortNumber))
+                               ->value(QStringLiteral("Ports/") + ComPortName(PortNumber))
                                .toString()
                                .trimmed();
     if (!Device.isEmpty())
@@ -72,7 +70,7 @@ QString ComPortPath(int PortNumber) {
 std::vector<ComPortMapping> ListComPortMappings() {
     std::map<int, QString> Mapped = MappedPorts();
     std::map<int, ComPortMapping> Ports;
-    for (int Number = 1; Number <= ListedPorts; ++Number)
+    for (int Number = 1; Number <= ListedComPorts; ++Number)
         Ports[Number] = {Number, DefaultPath(Number), false, false};
     for (const auto& [Number, Device] : Mapped)
         Ports[Number] = {Number, Device, true, false};

@@ -1,5 +1,6 @@
 #include "ui/settings/TProperties.h"
 
+#include "link/ComPortPath.h"
 #include "settings/RateList.h"
 #include "settings/SettingsError.h"
 #include "ui/common/CaptionFit.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int ComPortCount = 20;
 constexpr int ListHeight = 21;
 constexpr int CheckBoxHeight = 17;
 
@@ -116,8 +116,8 @@ void TProperties::BuildComPortTab(QWidget* Tab) {
     QGroupBox* GroupBox2 =
         Group(Tab, "GroupBox2", QStringLiteral("Serial COM Port"), QRect(3, 3, 262, 86));
     QStringList Ports;
-    for (int Port = 1; Port <= ComPortCount; ++Port)
-        Ports << QStringLiteral("COM%1").arg(Port);
+    for (int Port = 1; Port <= ListedComPorts; ++Port)
+        Ports << ComPortName(Port);
     ComPortCh = List(GroupBox2, "ComPortCh", Ports, 136, 24,
                      Label(GroupBox2, "Label1", QStringLiteral("COM port:"), 24, 27));
     ComPortCh->setMaxVisibleItems(9);
