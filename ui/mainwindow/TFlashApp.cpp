@@ -11,6 +11,7 @@
 #include "ui/download/TDownloadModule.h"
 #include "ui/help/THelpWindow.h"
 #include "ui/mainwindow/FileNameText.h"
+#include "ui/mainwindow/GroupPlacement.h"
 #include "ui/settings/TProperties.h"
 
 #include <QApplication>
@@ -136,21 +137,16 @@ void TFlashApp::timerCheckUSBTimer() {
 }
 
 void TFlashApp::ArrangeGroups() {
-    if (UsbMode) {
-        groupBoxFileName->setGeometry(7, 15, 320, 140);
-        groupBoxOpenCOM->hide();
-        groupBoxDownload->setGeometry(7, 170, 320, 140);
-        PanelFileName->move(5, 40);
-        PanelDownload->move(5, 40);
-        return;
+    const GroupPlacement& Groups = UsbMode ? UsbGroups : ThreeStepGroups;
+    groupBoxFileName->setGeometry(Groups.FileName);
+    groupBoxDownload->setGeometry(Groups.Download);
+    PanelFileName->move(Groups.Panel);
+    PanelDownload->move(Groups.Panel);
+    if (Groups.OpenCom) {
+        groupBoxOpenCOM->setGeometry(*Groups.OpenCom);
+        PanelOpenCOM->move(Groups.Panel);
     }
-    groupBoxFileName->setGeometry(7, 5, 320, 100);
-    groupBoxOpenCOM->setGeometry(7, 110, 320, 100);
-    groupBoxOpenCOM->show();
-    groupBoxDownload->setGeometry(7, 215, 320, 100);
-    PanelFileName->move(5, 20);
-    PanelOpenCOM->move(5, 20);
-    PanelDownload->move(5, 20);
+    groupBoxOpenCOM->setVisible(Groups.OpenCom.has_value());
 }
 
 void TFlashApp::BrowseClick() {

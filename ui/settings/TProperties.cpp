@@ -21,12 +21,6 @@ namespace {
 constexpr int ListHeight = 21;
 constexpr int CheckBoxHeight = 17;
 
-QGroupBox* Group(QWidget* Tab, const char* Name, const QString& Caption, const QRect& Place) {
-    auto* Box = Named(new QGroupBox(Caption, Tab), Name);
-    Box->setGeometry(Place);
-    return Box;
-}
-
 // A drop-down list without typing, 89 pixels wide, named for screen readers by its label.
 QComboBox* List(QWidget* Group, const char* Name, const QStringList& Items, int Left, int Top,
                 QLabel* Label) {
@@ -114,7 +108,7 @@ TProperties::TProperties(QWidget* Owner)
 
 void TProperties::BuildComPortTab(QWidget* Tab) {
     QGroupBox* GroupBox2 =
-        Group(Tab, "GroupBox2", QStringLiteral("Serial COM Port"), QRect(3, 3, 262, 86));
+        PlacedGroup(Tab, "GroupBox2", QStringLiteral("Serial COM Port"), QRect(3, 3, 262, 86));
     QStringList Ports;
     for (int Port = 1; Port <= ListedComPorts; ++Port)
         Ports << ComPortName(Port);
@@ -124,7 +118,8 @@ void TProperties::BuildComPortTab(QWidget* Tab) {
     BaudRateCh = List(GroupBox2, "BaudRateCh", RateItems(), 136, 51,
                       Label(GroupBox2, "Label2", QStringLiteral("Baud rate:"), 24, 54));
 
-    QGroupBox* BaudRate1 = Group(Tab, "BaudRate1", QStringLiteral("USB"), QRect(3, 98, 262, 82));
+    QGroupBox* BaudRate1 =
+        PlacedGroup(Tab, "BaudRate1", QStringLiteral("USB"), QRect(3, 98, 262, 82));
     DetectUSBCb = Named(new QCheckBox(QStringLiteral("Enable USB device detection"), BaudRate1),
                         "DetectUSBCb");
     PlaceFitted(*DetectUSBCb, 23, 20, 202, CheckBoxHeight);
@@ -134,7 +129,7 @@ void TProperties::BuildComPortTab(QWidget* Tab) {
 
 void TProperties::BuildSetupTab(QWidget* Tab) {
     QGroupBox* GroupBox1 =
-        Group(Tab, "GroupBox1", QStringLiteral("Download"), QRect(8, 16, 254, 65));
+        PlacedGroup(Tab, "GroupBox1", QStringLiteral("Download"), QRect(8, 16, 254, 65));
     ResetApp =
         Named(new QCheckBox(QStringLiteral("Reset panel after download"), GroupBox1), "ResetApp");
     PlaceFitted(*ResetApp, 24, 25, 156, CheckBoxHeight);
