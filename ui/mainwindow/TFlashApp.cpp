@@ -93,7 +93,7 @@ void TFlashApp::FormShow() {
 }
 
 void TFlashApp::FileNameChange() {
-    if (!LinkCreated) {
+    if (!Link) {
         EnableDownload(false);
         StatusBarLine2->SetText(QStringLiteral("Com port or USB port fault"));
     } else if (FileName->text().isEmpty()) {
@@ -253,7 +253,6 @@ void TFlashApp::Properties1Click() {
         if (!Before || !After || *Before != *After) {
             ComOpened = false;
             Link.reset();
-            LinkCreated = false;
             CreateLinkFromSettings();
         }
     }
@@ -271,10 +270,8 @@ std::optional<LinkParameters> TFlashApp::CurrentLinkParameters() const {
 void TFlashApp::CreateLinkFromSettings() {
     try {
         Link = CreateLink(ReadLinkParameters(SettingsStore()));
-        LinkCreated = true;
     } catch (const std::exception& Error) {
         Link.reset();
-        LinkCreated = false;
         EnableDownload(false);
         ShowApplicationError(Error);
     }
