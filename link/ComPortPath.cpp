@@ -5,11 +5,9 @@
 
 namespace {
 
-constexpr int ListedPorts = 20;
-
 QString DefaultPath(int PortNumber) {
 #ifdef Q_OS_WIN
-    return QStringLiteral("COM%1").arg(PortNumber);
+    return ComPortName(PortNumber);
 #else
     return QStringLiteral("/dev/ttyS%1").arg(PortNumber - 1);
 #endif
@@ -28,6 +26,10 @@ bool DeviceExists(const QString& Device) {
 
 } // namespace
 
+QString ComPortName(int PortNumber) {
+    return QStringLiteral("COM%1").arg(PortNumber);
+}
+
 QString ComPortPath(int PortNumber, const ComPortDevices& Set) {
     if (PortNumber < 1)
         return {};
@@ -39,7 +41,7 @@ QString ComPortPath(int PortNumber, const ComPortDevices& Set) {
 
 std::vector<ComPortMapping> ListComPortMappings(const ComPortDevices& Set) {
     std::map<int, ComPortMapping> Ports;
-    for (int Number = 1; Number <= ListedPorts; ++Number)
+    for (int Number = 1; Number <= ListedComPorts; ++Number)
         Ports[Number] = {Number, DefaultPath(Number), false, false};
     for (const auto& [Number, Device] : Set)
         Ports[Number] = {Number, Device, true, false};

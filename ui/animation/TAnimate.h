@@ -1,22 +1,12 @@
 #pragma once
 
+#include "ui/animation/AnimateError.h"
 #include "ui/animation/AviClip.h"
 
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
-#include <stdexcept>
-#include <string>
-
-// The player's failure to open its clip. The message is what the user sees ("Cannot open
-// AVI"); Reason says what is wrong with the file.
-class AnimateError : public std::runtime_error {
-public:
-    explicit AnimateError(const std::string& Reason)
-        : std::runtime_error("Cannot open AVI"), Reason(Reason) {}
-    std::string Reason;
-};
 
 // Plays an AVI clip in a loop. Opening a clip sizes the player to the clip's frames and shows
 // the first frame; while active, a timer on the GUI thread moves to the next frame at the

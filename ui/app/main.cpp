@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         FlashApp.show();
         return QApplication::exec();
     } catch (const std::exception& Error) {
-        ShowApplicationError(QString::fromStdString(Error.what()));
+        ShowApplicationError(Error);
         return 1;
     }
 }

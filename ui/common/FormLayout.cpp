@@ -1,6 +1,9 @@
 #include "ui/common/FormLayout.h"
 
+#include "ui/common/Named.h"
+
 #include <QFont>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -10,6 +13,13 @@ QFont FormFont() {
     Font.setStyleHint(QFont::SansSerif);
     Font.setPixelSize(11);
     return Font;
+}
+
+QGroupBox* PlacedGroup(QWidget* Parent, const char* Name, const QString& Caption,
+                       const QRect& Place) {
+    auto* Box = Named(new QGroupBox(Caption, Parent), Name);
+    Box->setGeometry(Place);
+    return Box;
 }
 
 void CenterOver(QWidget& Window, const QWidget* Owner) {

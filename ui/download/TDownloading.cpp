@@ -11,8 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWindow>
-#include <exception>
-#include <functional>
 
 namespace {
 
@@ -22,19 +20,6 @@ const QColor Silver(192, 192, 192);
 QPalette SilverBackground(QPalette Palette) {
     Palette.setColor(QPalette::Window, Silver);
     return Palette;
-}
-
-// Runs a form event as the framework does: an error that escapes it goes to the application's
-// error display, and the form goes on.
-void RunFormEvent(const std::function<void()>& Handler) {
-    try {
-        Handler();
-    } catch (const AnimateError& Error) {
-        ShowApplicationError(QString::fromStdString(Error.what()),
-                             QString::fromStdString(Error.Reason));
-    } catch (const std::exception& Error) {
-        ShowApplicationError(QString::fromStdString(Error.what()));
-    }
 }
 
 } // namespace
@@ -78,7 +63,7 @@ TDownloading::TDownloading()
     connect(Cansel, &QPushButton::clicked, this, [this] { CanselClick(); });
 
     setTabOrder(ProgressBar, Cansel);
-    RunFormEvent([this] { FormCreate(); });
+    RunShowingErrors([this] { FormCreate(); });
 }
 
 void TDownloading::ShowOver(const QWidget* Owner) {
@@ -111,13 +96,13 @@ bool TDownloading::TakeCancelRequest() {
 void TDownloading::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
     if (!Event->spontaneous())
-        RunFormEvent([this] { FormShow(); });
+        RunShowingErrors([this] { FormShow(); });
 }
 
 void TDownloading::hideEvent(QHideEvent* Event) {
     QWidget::hideEvent(Event);
     if (!Event->spontaneous())
-        RunFormEvent([this] { FormHide(); });
+        RunShowingErrors([this] { FormHide(); });
 }
 
 void TDownloading::CloseAtEnd() {

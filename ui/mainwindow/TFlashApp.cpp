@@ -11,7 +11,7 @@
 #include "ui/download/TDownloadModule.h"
 #include "ui/help/THelpWindow.h"
 #include "ui/mainwindow/FileNameText.h"
-#include "ui/mainwindow/HandlerGuard.h"
+#include "ui/mainwindow/GroupPlacement.h"
 #include "ui/settings/TProperties.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ void TFlashApp::showEvent(QShowEvent* Event) {
     Shown = true;
     // Centred once its size, menu bar included, is final.
     CenterOver(*this, nullptr);
-    Guarded([this] { FormShow(); })();
+    RunShowingErrors([this] { FormShow(); });
 }
 
 void TFlashApp::closeEvent(QCloseEvent* Event) {
@@ -84,7 +84,7 @@ void TFlashApp::FormShow() {
     try {
         FileName->setText(QString::fromStdString(SettingsStore().GetDefaultFile()));
     } catch (const std::exception& Error) {
-        ShowHandlerError(Error);
+        ShowApplicationError(Error);
     }
     CreateLinkFromSettings();
     const QString Name = Arguments.isEmpty() ? FileName->text() : JoinArguments(Arguments);
@@ -93,7 +93,7 @@ void TFlashApp::FormShow() {
 }
 
 void TFlashApp::FileNameChange() {
-    if (!LinkCreated) {
+    if (!Link) {
         EnableDownload(false);
         StatusBarLine2->SetText(QStringLiteral("Com port or USB port fault"));
     } else if (FileName->text().isEmpty()) {
@@ -137,21 +137,16 @@ void TFlashApp::timerCheckUSBTimer() {
 }
 
 void TFlashApp::ArrangeGroups() {
-    if (UsbMode) {
-        groupBoxFileName->setGeometry(7, 15, 320, 140);
-        groupBoxOpenCOM->hide();
-        groupBoxDownload->setGeometry(7, 170, 320, 140);
-        PanelFileName->move(5, 40);
-        PanelDownload->move(5, 40);
-        return;
+    const GroupPlacement& Groups = UsbMode ? UsbGroups : ThreeStepGroups;
+    groupBoxFileName->setGeometry(Groups.FileName);
+    groupBoxDownload->setGeometry(Groups.Download);
+    PanelFileName->move(Groups.Panel);
+    PanelDownload->move(Groups.Panel);
+    if (Groups.OpenCom) {
+        groupBoxOpenCOM->setGeometry(*Groups.OpenCom);
+        PanelOpenCOM->move(Groups.Panel);
     }
-    groupBoxFileName->setGeometry(7, 5, 320, 100);
-    groupBoxOpenCOM->setGeometry(7, 110, 320, 100);
-    groupBoxOpenCOM->show();
-    groupBoxDownload->setGeometry(7, 215, 320, 100);
-    PanelFileName->move(5, 20);
-    PanelOpenCOM->move(5, 20);
-    PanelDownload->move(5, 20);
+    groupBoxOpenCOM->setVisible(Groups.OpenCom.has_value());
 }
 
 void TFlashApp::BrowseClick() {
@@ -202,7 +197,7 @@ void TFlashApp::DownloadBtnClick() {
         RunDownload();
     } catch (const std::exception& Error) {
         FinishDownload();
-        ShowHandlerError(Error);
+        ShowApplicationError(Error);
     }
     if (CloseRequested)
         close();
@@ -222,10 +217,10 @@ void TFlashApp::ReportLostDevice() {
     const std::string& Reason = DownloadModule->LastOutcome().LinkFailure;
     if (Reason.empty())
         return;
-    QString Detail = QString::fromStdString(Reason);
-    Detail[0] = Detail[0].toUpper();
-    ShowApplicationError(QString::fromStdString(DownloadModule->LastOutcome().Message),
-                         Detail + QStringLiteral(".\nConnect it again and repeat the download."));
+    QString Sentence = QString::fromStdString(Reason) + QLatin1Char('.');
+    Sentence[0] = Sentence[0].toUpper();
+    ShowApplicationError(QString::fromStdString(DownloadModule->LastOutcome().Message), Sentence,
+                         QStringLiteral("Connect it again and repeat the download."));
 }
 
 void TFlashApp::FinishDownload() {
@@ -258,7 +253,6 @@ void TFlashApp::Properties1Click() {
         if (!Before || !After || *Before != *After) {
             ComOpened = false;
             Link.reset();
-            LinkCreated = false;
             CreateLinkFromSettings();
         }
     }
@@ -276,12 +270,10 @@ std::optional<LinkParameters> TFlashApp::CurrentLinkParameters() const {
 void TFlashApp::CreateLinkFromSettings() {
     try {
         Link = CreateLink(ReadLinkParameters(SettingsStore()));
-        LinkCreated = true;
     } catch (const std::exception& Error) {
         Link.reset();
-        LinkCreated = false;
         EnableDownload(false);
-        ShowHandlerError(Error);
+        ShowApplicationError(Error);
     }
 }
 
@@ -301,7 +293,7 @@ void TFlashApp::AboutFlashAppClick() {
 
 void TFlashApp::FormKeyDown(int Key) {
     if (Key == Qt::Key_F1)
-        Guarded([this] { ShowHelp("Help.html"); })();
+        RunShowingErrors([this] { ShowHelp("Help.html"); });
 }
 
 void TFlashApp::ShowHelp(const char* File) {

@@ -84,7 +84,6 @@ private:
     TDownloadModule* DownloadModule = nullptr;
 
     std::unique_ptr<CSerial> Link;
-    bool LinkCreated = false;
     bool ComOpened = false;
     bool UsbMode = false;
     bool Shown = false;

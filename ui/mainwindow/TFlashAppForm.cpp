@@ -2,10 +2,11 @@
 // TFlashApp.cpp change at run time.
 #include "ui/art/ProgramArt.h"
 #include "ui/common/CaptionFit.h"
+#include "ui/common/ErrorDisplay.h"
 #include "ui/common/FormLayout.h"
 #include "ui/common/Named.h"
 #include "ui/common/TStatusBar.h"
-#include "ui/mainwindow/HandlerGuard.h"
+#include "ui/mainwindow/GroupPlacement.h"
 #include "ui/mainwindow/TFlashApp.h"
 
 #include <QAction>
@@ -28,16 +29,10 @@ constexpr int ClientHeight = 358;
 constexpr int PanelWidth = 310;
 constexpr int CheckUsbIntervalMs = 2000;
 
-QGroupBox* Group(QWidget* Parent, const char* Name, const QString& Caption, int Top) {
-    auto* Box = Named(new QGroupBox(Caption, Parent), Name);
-    Box->setGeometry(7, Top, 320, 100);
-    return Box;
-}
-
 // The borderless panel inside a group that holds the group's controls.
 QWidget* InnerPanel(QGroupBox* Group, const char* Name) {
     auto* Panel = Named(new QWidget(Group), Name);
-    Panel->setGeometry(5, 20, PanelWidth, 70);
+    Panel->setGeometry(QRect(ThreeStepGroups.Panel, QSize(PanelWidth, 70)));
     return Panel;
 }
 
@@ -81,7 +76,9 @@ void TFlashApp::BuildForm() {
     Panel2 = Named(new QWidget(Client), "Panel2");
     Panel2->setGeometry(0, 0, ClientWidth, 320);
 
-    groupBoxFileName = Group(Panel2, "groupBoxFileName", QStringLiteral("Select firmware file"), 5);
+    groupBoxFileName =
+        PlacedGroup(Panel2, "groupBoxFileName", QStringLiteral("Select firmware file"),
+                    ThreeStepGroups.FileName);
     PanelFileName = InnerPanel(groupBoxFileName, "PanelFileName");
     Label1 = Named(new QLabel(QStringLiteral("Filename"), PanelFileName), "Label1");
     PlaceLabel(*Label1, 7, 6, 265);
@@ -96,7 +93,8 @@ void TFlashApp::BuildForm() {
         Named(new QCheckBox(QStringLiteral("Set as default"), PanelFileName), "DefFileChk");
     PlaceFitted(*DefFileChk, 7, 50, 97, 17);
 
-    groupBoxOpenCOM = Group(Panel2, "groupBoxOpenCOM", QStringLiteral("Open serial COM port"), 110);
+    groupBoxOpenCOM = PlacedGroup(Panel2, "groupBoxOpenCOM", QStringLiteral("Open serial COM port"),
+                                  *ThreeStepGroups.OpenCom);
     PanelOpenCOM = InnerPanel(groupBoxOpenCOM, "PanelOpenCOM");
     LabelOpenCOM = Instruction(
         PanelOpenCOM, "LabelOpenCOM",
@@ -105,7 +103,8 @@ void TFlashApp::BuildForm() {
         Button(PanelOpenCOM, "OpenCOMBtn", QStringLiteral("Open COM port"), QRect(5, 30, 296, 25));
 
     groupBoxDownload =
-        Group(Panel2, "groupBoxDownload", QStringLiteral("Download firmware to panel"), 215);
+        PlacedGroup(Panel2, "groupBoxDownload", QStringLiteral("Download firmware to panel"),
+                    ThreeStepGroups.Download);
     PanelDownload = InnerPanel(groupBoxDownload, "PanelDownload");
     LabelDownload =
         Instruction(PanelDownload, "LabelDownload",

@@ -1,5 +1,6 @@
 #include "ui/settings/TProperties.h"
 
+#include "link/ComPortPath.h"
 #include "settings/RateList.h"
 #include "settings/SettingsError.h"
 #include "ui/common/CaptionFit.h"
@@ -17,15 +18,8 @@
 
 namespace {
 
-constexpr int ComPortCount = 20;
 constexpr int ListHeight = 21;
 constexpr int CheckBoxHeight = 17;
-
-QGroupBox* Group(QWidget* Tab, const char* Name, const QString& Caption, const QRect& Place) {
-    auto* Box = Named(new QGroupBox(Caption, Tab), Name);
-    Box->setGeometry(Place);
-    return Box;
-}
 
 // A drop-down list without typing, 89 pixels wide, named for screen readers by its label.
 QComboBox* List(QWidget* Group, const char* Name, const QStringList& Items, int Left, int Top,
@@ -63,7 +57,7 @@ Value ReadOr(const SettingsStore& Store, Value (SettingsStore::*Get)() const, Va
     try {
         return (Store.*Get)();
     } catch (const SettingsError& Error) {
-        ShowApplicationError(QString::fromStdString(Error.what()));
+        ShowApplicationError(Error);
         return Default;
     }
 }
@@ -114,17 +108,18 @@ TProperties::TProperties(QWidget* Owner)
 
 void TProperties::BuildComPortTab(QWidget* Tab) {
     QGroupBox* GroupBox2 =
-        Group(Tab, "GroupBox2", QStringLiteral("Serial COM Port"), QRect(3, 3, 262, 86));
+        PlacedGroup(Tab, "GroupBox2", QStringLiteral("Serial COM Port"), QRect(3, 3, 262, 86));
     QStringList Ports;
-    for (int Port = 1; Port <= ComPortCount; ++Port)
-        Ports << QStringLiteral("COM%1").arg(Port);
+    for (int Port = 1; Port <= ListedComPorts; ++Port)
+        Ports << ComPortName(Port);
     ComPortCh = List(GroupBox2, "ComPortCh", Ports, 136, 24,
                      Label(GroupBox2, "Label1", QStringLiteral("COM port:"), 24, 27));
     ComPortCh->setMaxVisibleItems(9);
     BaudRateCh = List(GroupBox2, "BaudRateCh", RateItems(), 136, 51,
                       Label(GroupBox2, "Label2", QStringLiteral("Baud rate:"), 24, 54));
 
-    QGroupBox* BaudRate1 = Group(Tab, "BaudRate1", QStringLiteral("USB"), QRect(3, 98, 262, 82));
+    QGroupBox* BaudRate1 =
+        PlacedGroup(Tab, "BaudRate1", QStringLiteral("USB"), QRect(3, 98, 262, 82));
     DetectUSBCb = Named(new QCheckBox(QStringLiteral("Enable USB device detection"), BaudRate1),
                         "DetectUSBCb");
     PlaceFitted(*DetectUSBCb, 23, 20, 202, CheckBoxHeight);
@@ -134,7 +129,7 @@ void TProperties::BuildComPortTab(QWidget* Tab) {
 
 void TProperties::BuildSetupTab(QWidget* Tab) {
     QGroupBox* GroupBox1 =
-        Group(Tab, "GroupBox1", QStringLiteral("Download"), QRect(8, 16, 254, 65));
+        PlacedGroup(Tab, "GroupBox1", QStringLiteral("Download"), QRect(8, 16, 254, 65));
     ResetApp =
         Named(new QCheckBox(QStringLiteral("Reset panel after download"), GroupBox1), "ResetApp");
     PlaceFitted(*ResetApp, 24, 25, 156, CheckBoxHeight);
@@ -160,7 +155,7 @@ void TProperties::PropertiesControlOkClick() {
         Store.StoreAll(Values);
     } catch (const std::exception& Error) {
         // The dialog stays open with the user's choices, so OK can be tried again.
-        ShowApplicationError(QString::fromStdString(Error.what()));
+        ShowApplicationError(Error);
         return;
     }
     accept();

@@ -20,11 +20,13 @@ TEST_F(ClipFailure, FolderIsArrangedForTheCase) {
 
 TEST_F(ClipFailure, DialogReportsItAtCreationAndAtShowAndGoesOn) {
     TDownloading Dialog;
-    EXPECT_EQ(Errors, QStringList{"Cannot open AVI"});
+    EXPECT_EQ(Errors.Texts, QStringList{"Cannot open AVI"});
+    // What is wrong with the clip is the detail.
+    EXPECT_FALSE(Errors.Details.value(0).isEmpty());
 
     Dialog.ShowOver(&MainWindow);
 
-    EXPECT_EQ(Errors, TwoFailures);
+    EXPECT_EQ(Errors.Texts, TwoFailures);
     EXPECT_TRUE(Dialog.isVisible());
     EXPECT_FALSE(Dialog.Animate->IsOpen());
     EXPECT_FALSE(Dialog.Animate->Active());
@@ -38,7 +40,7 @@ TEST_F(ClipFailure, DownloadCompletesWithoutAnimation) {
     EXPECT_EQ(Download(SampleApp, Panel.Device()), 0);
 
     EXPECT_EQ(MessageBar->Text(), "Download complete");
-    EXPECT_EQ(Errors, TwoFailures);
+    EXPECT_EQ(Errors.Texts, TwoFailures);
     EXPECT_EQ(Beeps, 0);
     EXPECT_TRUE(Watch.Dialog.isNull());
     ASSERT_TRUE(Panel.WaitExit(5000).has_value()) << Panel.Log();

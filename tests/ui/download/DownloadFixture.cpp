@@ -10,8 +10,6 @@
 DownloadFixture::DownloadFixture()
     : MessageBar(new TStatusBar(QStringLiteral("Message:"), &MainWindow)),
       StatusLine(new TStatusBar(QStringLiteral("Status:"), &MainWindow)) {
-    PreviousDisplay =
-        SetErrorDisplay([this](const QString& Text, const QString&) { Errors << Text; });
     PreviousBeep = SetSimpleBeep([this] { ++Beeps; });
     SettingsStore Store;
     Store.SetDetectUSB(true);
@@ -28,7 +26,6 @@ DownloadFixture::DownloadFixture()
 }
 
 DownloadFixture::~DownloadFixture() {
-    SetErrorDisplay(std::move(PreviousDisplay));
     SetSimpleBeep(std::move(PreviousBeep));
 }
 

@@ -3,7 +3,7 @@
 #include "link/CSerial.h"
 #include "tests/support/FileBlocks.h"
 #include "tests/ui/download/DownloadWatch.h"
-#include "ui/common/ErrorDisplay.h"
+#include "tests/ui/support/UiTestSupport.h"
 #include "ui/common/TStatusBar.h"
 #include "ui/download/SimpleBeep.h"
 #include "ui/download/TDownloadModule.h"
@@ -38,11 +38,10 @@ protected:
     DownloadWatch Watch;
     std::unique_ptr<CSerial> Link;
 
-    QStringList Errors; // texts shown by the application's error display
+    RecordedErrors Errors;
     int Beeps = 0;
 
 private:
-    ErrorDisplayFunction PreviousDisplay;
     BeepFunction PreviousBeep;
 };
 

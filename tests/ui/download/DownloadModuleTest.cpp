@@ -45,7 +45,7 @@ TEST_F(DownloadModuleTest, CompleteDownloadLeavesTheImageInFlash) {
     EXPECT_EQ(StatusLine->Text(), "Downloading on serial COM");
     EXPECT_TRUE(Module.LastOutcome().Complete);
     EXPECT_EQ(Beeps, 0);
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(Errors.Texts.isEmpty()) << Errors.Texts.join('\n').toStdString();
     EXPECT_EQ(Watch.DialogsShown, 1);
     EXPECT_TRUE(Watch.Dialog.isNull()) << "the dialog was not destroyed";
     EXPECT_EQ(Module.ProgressDialog, nullptr);

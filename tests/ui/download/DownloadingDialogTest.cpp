@@ -1,5 +1,5 @@
+#include "tests/ui/support/UiTestSupport.h"
 #include "ui/animation/TAnimate.h"
-#include "ui/common/ErrorDisplay.h"
 #include "ui/download/TDownloading.h"
 
 #include <QLabel>
@@ -14,13 +14,7 @@ namespace {
 // The dialog on its own, with the clip beside the test program.
 class DownloadingDialog : public ::testing::Test {
 protected:
-    DownloadingDialog()
-        : Previous(
-              SetErrorDisplay([this](const QString& Text, const QString&) { Errors << Text; })) {}
-    ~DownloadingDialog() override { SetErrorDisplay(std::move(Previous)); }
-
-    ErrorDisplayFunction Previous;
-    QStringList Errors;
+    RecordedErrors Errors;
 };
 
 struct Placement {
@@ -60,7 +54,7 @@ TEST_F(DownloadingDialog, FormIsBuiltFromItsLayout) {
     EXPECT_EQ(Dialog.Cansel->text(), "Cancel");
     EXPECT_EQ(Dialog.Cansel->accessibleName(), "Cancel");
     EXPECT_EQ(Dialog.CancelRequest(), 0);
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(Errors.Texts.isEmpty()) << Errors.Texts.join('\n').toStdString();
 }
 
 TEST_F(DownloadingDialog, TabGoesFromTheProgressBarToCancel) {
@@ -88,7 +82,7 @@ TEST_F(DownloadingDialog, AnimationPlaysFromShowToHide) {
     Dialog.CloseAtEnd();
     EXPECT_FALSE(Dialog.isVisible());
     EXPECT_FALSE(Dialog.Animate->Active());
-    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(Errors.Texts.isEmpty()) << Errors.Texts.join('\n').toStdString();
 }
 
 TEST_F(DownloadingDialog, LongTextIsCutOffAtTheRightEdge) {

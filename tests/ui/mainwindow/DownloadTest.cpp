@@ -141,7 +141,7 @@ TEST_F(Downloads, UsbDownloadOpensTheAdapterAndClosesItAfterwards) {
     // The tick run at once after the download found the adapter; Download waits for the next.
     EXPECT_EQ(Status(), QStringLiteral("USB device found. Ready to download"));
     EXPECT_FALSE(Button("DownloadBtn").isEnabled());
-    EXPECT_TRUE(InUsbLayout());
+    EXPECT_TRUE(InLayout(UsbGroups));
     EXPECT_TRUE(Timer().isActive());
 }
 
@@ -173,7 +173,7 @@ TEST_F(Downloads, PullingTheAdapterOutEndsTheDownloadAtOnceAndSaysWhy) {
                              "again and repeat the download."));
     // The window is usable again, and its detection has seen the adapter go.
     EXPECT_EQ(Status(), QStringLiteral("No USB device found. Ready to open serial COM"));
-    EXPECT_TRUE(InThreeStepLayout());
+    EXPECT_TRUE(InLayout(ThreeStepGroups));
     EXPECT_TRUE(Button("OpenCOMBtn").isEnabled());
     EXPECT_FALSE(Button("DownloadBtn").isEnabled());
     EXPECT_TRUE(FileName().isEnabled());

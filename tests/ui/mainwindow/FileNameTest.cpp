@@ -83,7 +83,7 @@ TEST_F(MainWindowTest, WithoutAnyNameNoDetectionRuns) {
     Start();
     EXPECT_EQ(Status(), QStringLiteral("Enter filename"));
     EXPECT_FALSE(Timer().isActive());
-    EXPECT_TRUE(InThreeStepLayout());
+    EXPECT_TRUE(InLayout(ThreeStepGroups));
 }
 
 TEST_F(MainWindowTest, SetAsDefaultStoresTheNameAndOnceMoreWhenTheNextChangeClearsIt) {

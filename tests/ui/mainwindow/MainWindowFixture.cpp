@@ -81,23 +81,17 @@ bool Placed(const QWidget& Widget, const QRect& Expected) {
 
 } // namespace
 
-bool MainWindowTest::InUsbLayout() {
+bool MainWindowTest::InLayout(const GroupPlacement& Groups) {
     TFlashApp& W = Window();
-    return Placed(Child<QGroupBox>(W, "groupBoxFileName"), QRect(7, 15, 320, 140)) &&
-           Child<QGroupBox>(W, "groupBoxOpenCOM").isHidden() &&
-           Placed(Child<QGroupBox>(W, "groupBoxDownload"), QRect(7, 170, 320, 140)) &&
-           Child<QWidget>(W, "PanelFileName").pos() == QPoint(5, 40) &&
-           Child<QWidget>(W, "PanelDownload").pos() == QPoint(5, 40);
-}
-
-bool MainWindowTest::InThreeStepLayout() {
-    TFlashApp& W = Window();
-    return Placed(Child<QGroupBox>(W, "groupBoxFileName"), QRect(7, 5, 320, 100)) &&
-           Placed(Child<QGroupBox>(W, "groupBoxOpenCOM"), QRect(7, 110, 320, 100)) &&
-           Placed(Child<QGroupBox>(W, "groupBoxDownload"), QRect(7, 215, 320, 100)) &&
-           Child<QWidget>(W, "PanelFileName").pos() == QPoint(5, 20) &&
-           Child<QWidget>(W, "PanelOpenCOM").pos() == QPoint(5, 20) &&
-           Child<QWidget>(W, "PanelDownload").pos() == QPoint(5, 20);
+    const auto& OpenCom = Child<QGroupBox>(W, "groupBoxOpenCOM");
+    const bool OpenComPlaced = Groups.OpenCom
+                                   ? Placed(OpenCom, *Groups.OpenCom) &&
+                                         Child<QWidget>(W, "PanelOpenCOM").pos() == Groups.Panel
+                                   : OpenCom.isHidden();
+    return Placed(Child<QGroupBox>(W, "groupBoxFileName"), Groups.FileName) && OpenComPlaced &&
+           Placed(Child<QGroupBox>(W, "groupBoxDownload"), Groups.Download) &&
+           Child<QWidget>(W, "PanelFileName").pos() == Groups.Panel &&
+           Child<QWidget>(W, "PanelDownload").pos() == Groups.Panel;
 }
 
 UsbTestbed::Adapter Ftdi(const std::string& Tty, const std::string& Serial) {

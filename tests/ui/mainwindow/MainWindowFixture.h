@@ -5,6 +5,7 @@
 #include "tests/support/UsbTestbed.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/download/TDownloadModule.h"
+#include "ui/mainwindow/GroupPlacement.h"
 #include "ui/mainwindow/TFlashApp.h"
 #include "ui/settings/TProperties.h"
 
@@ -55,9 +56,9 @@ protected:
     // Runs Act on the modal dialog that the next command opens, once it runs.
     static void WhenModal(std::function<void(QWidget&)> Act);
 
-    // The three-step layout or the USB layout, with the geometry of each.
-    bool InUsbLayout();
-    bool InThreeStepLayout();
+    // The three step groups and their inner panels lie as Groups places them, the hidden step
+    // hidden.
+    bool InLayout(const GroupPlacement& Groups);
 
     RecordedErrors Errors;
     UsbTestbed Testbed;

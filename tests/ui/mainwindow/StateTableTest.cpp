@@ -13,8 +13,6 @@
 
 namespace {
 
-enum class Layout { ThreeStep, Usb };
-
 class StateTable;
 
 struct StateCase {
@@ -25,7 +23,7 @@ struct StateCase {
     bool OpenCom;
     bool FileInput;
     bool TimerOn;
-    Layout Groups;
+    GroupPlacement Groups;
 };
 
 void PrintTo(const StateCase& Case, std::ostream* Out) {
@@ -60,7 +58,7 @@ TEST_P(StateTable, ShowsTheStateOfTheTable) {
     if (Case.TimerOn) {
         EXPECT_EQ(Timer().interval(), 2000);
     }
-    EXPECT_TRUE(Case.Groups == Layout::Usb ? InUsbLayout() : InThreeStepLayout());
+    EXPECT_TRUE(InLayout(Case.Groups));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,33 +69,33 @@ INSTANTIATE_TEST_SUITE_P(
                       S.StoreCom(true);
                       S.StartWith({});
                   },
-                  "Enter filename", false, true, true, false, Layout::ThreeStep},
+                  "Enter filename", false, true, true, false, ThreeStepGroups},
         StateCase{"NoLink",
                   [](StateTable& S) {
                       SettingsStore().SetBaudRate(9);
                       S.StartWith({SampleApp()});
                   },
-                  "Com port or USB port fault", false, true, true, false, Layout::ThreeStep},
+                  "Com port or USB port fault", false, true, true, false, ThreeStepGroups},
         StateCase{"DetectionOff",
                   [](StateTable& S) {
                       S.StoreCom(false);
                       S.StartWith({SampleApp()});
                   },
-                  "Ready to open serial COM", false, true, true, true, Layout::ThreeStep},
+                  "Ready to open serial COM", false, true, true, true, ThreeStepGroups},
         StateCase{"NoUsbDevice",
                   [](StateTable& S) {
                       S.StoreCom(true);
                       S.StartWith({SampleApp()});
                   },
                   "No USB device found. Ready to open serial COM", false, true, true, true,
-                  Layout::ThreeStep},
+                  ThreeStepGroups},
         StateCase{"UsbReady",
                   [](StateTable& S) {
                       S.StoreCom(true);
                       S.AddAdapter("ttyUSB57", "FT0001");
                       S.StartWith({SampleApp()});
                   },
-                  "USB device found. Ready to download", true, false, true, true, Layout::Usb},
+                  "USB device found. Ready to download", true, false, true, true, UsbGroups},
         StateCase{"UsbReadyWithoutName",
                   [](StateTable& S) {
                       S.StoreCom(true);
@@ -105,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       S.StartWith({SampleApp()});
                       S.SetName({});
                   },
-                  "Enter filename", false, false, true, true, Layout::Usb},
+                  "Enter filename", false, false, true, true, UsbGroups},
         StateCase{"SeveralUsbDevices",
                   [](StateTable& S) {
                       S.StoreCom(true);
@@ -114,14 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
                       S.StartWith({SampleApp()});
                   },
                   "More than one USB device connected. Please connect only one", false, false, true,
-                  true, Layout::ThreeStep},
+                  true, ThreeStepGroups},
         StateCase{"ComReady",
                   [](StateTable& S) {
                       S.StoreCom(false);
                       S.StartWith({SampleApp()});
                       S.Click("OpenCOMBtn");
                   },
-                  "Ready to download on serial COM", true, false, true, false, Layout::ThreeStep},
+                  "Ready to download on serial COM", true, false, true, false, ThreeStepGroups},
         StateCase{"ComReadyWithoutName",
                   [](StateTable& S) {
                       S.StoreCom(false);
@@ -129,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       S.Click("OpenCOMBtn");
                       S.SetName({});
                   },
-                  "Enter filename", false, false, true, false, Layout::ThreeStep},
+                  "Enter filename", false, false, true, false, ThreeStepGroups},
         StateCase{"ComReadyNameBack",
                   [](StateTable& S) {
                       S.StoreCom(false);
@@ -138,14 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
                       S.SetName({});
                       S.SetName(SampleApp());
                   },
-                  "Ready to download on serial COM", true, false, true, false, Layout::ThreeStep},
+                  "Ready to download on serial COM", true, false, true, false, ThreeStepGroups},
         StateCase{"OpenedWithoutName",
                   [](StateTable& S) {
                       S.StoreCom(false);
                       S.StartWith({});
                       S.Click("OpenCOMBtn");
                   },
-                  "Ready to download on serial COM", true, false, true, false, Layout::ThreeStep},
+                  "Ready to download on serial COM", true, false, true, false, ThreeStepGroups},
         StateCase{"AfterSerialDownload",
                   [](StateTable& S) {
                       S.StoreCom(false);
@@ -153,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       S.Click("OpenCOMBtn");
                       S.Click("DownloadBtn");
                   },
-                  "Ready to open serial COM", false, true, true, true, Layout::ThreeStep}),
+                  "Ready to open serial COM", false, true, true, true, ThreeStepGroups}),
     [](const ::testing::TestParamInfo<StateCase>& Info) { return std::string(Info.param.Name); });
 
 namespace {

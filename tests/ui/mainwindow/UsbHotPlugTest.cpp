@@ -15,12 +15,12 @@ TEST_F(MainWindowTest, LayoutFollowsAdaptersComingAndGoing) {
     StoreSettings(ComSettings(true));
     Start({SampleApp()});
     ASSERT_EQ(Status(), QStringLiteral("No USB device found. Ready to open serial COM"));
-    ASSERT_TRUE(InThreeStepLayout());
+    ASSERT_TRUE(InLayout(ThreeStepGroups));
 
     Testbed.Add(Ftdi("ttyUSB57"));
     QTRY_COMPARE_WITH_TIMEOUT(Status(), QStringLiteral("USB device found. Ready to download"),
                               WithinOnePeriodMs);
-    EXPECT_TRUE(InUsbLayout());
+    EXPECT_TRUE(InLayout(UsbGroups));
     EXPECT_TRUE(Button("DownloadBtn").isEnabled());
     EXPECT_FALSE(Button("OpenCOMBtn").isEnabled());
 
@@ -28,7 +28,7 @@ TEST_F(MainWindowTest, LayoutFollowsAdaptersComingAndGoing) {
     QTRY_COMPARE_WITH_TIMEOUT(
         Status(), QStringLiteral("More than one USB device connected. Please connect only one"),
         WithinOnePeriodMs);
-    EXPECT_TRUE(InThreeStepLayout());
+    EXPECT_TRUE(InLayout(ThreeStepGroups));
     EXPECT_FALSE(Button("DownloadBtn").isEnabled());
     EXPECT_FALSE(Button("OpenCOMBtn").isEnabled());
 
@@ -37,7 +37,7 @@ TEST_F(MainWindowTest, LayoutFollowsAdaptersComingAndGoing) {
     QTRY_COMPARE_WITH_TIMEOUT(Status(),
                               QStringLiteral("No USB device found. Ready to open serial COM"),
                               WithinOnePeriodMs);
-    EXPECT_TRUE(InThreeStepLayout());
+    EXPECT_TRUE(InLayout(ThreeStepGroups));
     EXPECT_FALSE(Button("DownloadBtn").isEnabled());
     EXPECT_TRUE(Button("OpenCOMBtn").isEnabled());
 }

@@ -1,7 +1,6 @@
 #include "tests/ui/support/UiTestSupport.h"
 
 #include "settings/UserSettings.h"
-#include "ui/common/ErrorDisplay.h"
 #include "ui/common/TStatusBar.h"
 
 #include <QSettings>
@@ -16,15 +15,14 @@ QSettings UserSettings() {
 
 } // namespace
 
-RecordedErrors::RecordedErrors() {
-    SetErrorDisplay([this](const QString& Text, const QString& Detail) {
-        Texts << Text;
-        Details << Detail;
-    });
-}
+RecordedErrors::RecordedErrors()
+    : Previous(SetErrorDisplay([this](const QString& Text, const QString& Detail) {
+          Texts << Text;
+          Details << Detail;
+      })) {}
 
 RecordedErrors::~RecordedErrors() {
-    SetErrorDisplay({});
+    SetErrorDisplay(std::move(Previous));
 }
 
 void MapComPort(int Number, const QString& Device) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/ErrorDisplay.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -18,7 +20,8 @@ template <class T> T& Child(const QObject& Parent, const char* Name) {
     throw std::runtime_error(std::string("no control named ") + Name);
 }
 
-// What the error display was asked to show while an instance lives; nothing is shown.
+// What the error display was asked to show while an instance lives; nothing is shown. The
+// display in place before comes back at the end.
 class RecordedErrors {
 public:
     RecordedErrors();
@@ -28,6 +31,9 @@ public:
 
     QStringList Texts;
     QStringList Details;
+
+private:
+    ErrorDisplayFunction Previous;
 };
 
 // Maps "COM Port" Number to Device in the [Ports] group of the settings file.
