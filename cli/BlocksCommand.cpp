@@ -8,9 +8,9 @@
 
 namespace {
 
-const char* const Usage = "usage: pyxalis-flash blocks FILE";
+const char* const BlocksUsage = "usage: pyxalis-flash blocks FILE";
 
-const char* const Help = R"(usage: pyxalis-flash blocks FILE
+const char* const BlocksHelp = R"(usage: pyxalis-flash blocks FILE
 
 Prints the image that a download would send, one line per 256-byte block in the order the
 blocks are sent: the block's address as 8 hexadecimal digits, a space, and its 256 data bytes as
@@ -24,10 +24,10 @@ cannot be written, 2 for a bad command line.
 
 int BlocksCommand(const std::vector<std::string>& Args) {
     const CommandLine Line(Args, {});
-    if (const auto Done = UsageOrHelp(Line, Usage, Help))
+    if (const auto Done = UsageOrHelp(Line, BlocksUsage, BlocksHelp))
         return *Done;
     if (Line.Positional().size() != 1)
-        return UsageError("name exactly one file", Usage);
+        return UsageError("name exactly one file", BlocksUsage);
 
     TIntelHexFile Image;
     try {

@@ -8,9 +8,9 @@
 
 namespace {
 
-const char* const Usage = "usage: pyxalis-flash check FILE...";
+const char* const CheckUsage = "usage: pyxalis-flash check FILE...";
 
-const char* const Help = R"(usage: pyxalis-flash check FILE...
+const char* const CheckHelp = R"(usage: pyxalis-flash check FILE...
 
 Reads each Intel HEX file exactly as a download would and reports every file that a download
 would refuse, one line each on stderr: FILE:LINE: reason, or FILE: reason when no line applies
@@ -23,10 +23,10 @@ Exit status: 0 when every file is accepted, 1 when any file is refused, 2 for a 
 
 int CheckCommand(const std::vector<std::string>& Args) {
     const CommandLine Line(Args, {});
-    if (const auto Done = UsageOrHelp(Line, Usage, Help))
+    if (const auto Done = UsageOrHelp(Line, CheckUsage, CheckHelp))
         return *Done;
     if (Line.Positional().empty())
-        return UsageError("no file named", Usage);
+        return UsageError("no file named", CheckUsage);
 
     int Status = ExitOk;
     for (const std::string& Name : Line.Positional()) {

@@ -20,12 +20,12 @@
 
 namespace {
 
-const char* const Usage =
+const char* const DownloadUsage =
     "usage: pyxalis-flash download FILE [--port DEVICE | --com N | --usb] [--baud RATE]\n"
     "                                    [--loaders DIR] [--reset | --no-reset] [--trace FILE]\n"
     "                                    [--quiet]";
 
-const char* const Help = R"(usage: pyxalis-flash download FILE [OPTIONS]
+const char* const DownloadHelp = R"(usage: pyxalis-flash download FILE [OPTIONS]
 
 Downloads the application in the Intel HEX file FILE to the panel: wakes the panel, sends the
 preloader and the application loader, waits for the flash erase, writes and verifies every
@@ -100,26 +100,26 @@ int DownloadCommand(const std::vector<std::string>& Args) {
                                   {"no-reset"},
                                   {"trace", true},
                                   {"quiet"}});
-    if (const auto Done = UsageOrHelp(Line, Usage, Help))
+    if (const auto Done = UsageOrHelp(Line, DownloadUsage, DownloadHelp))
         return *Done;
     if (Line.Positional().size() != 1)
-        return UsageError("name exactly one application file", Usage);
+        return UsageError("name exactly one application file", DownloadUsage);
     if (int(Line.Has("port")) + int(Line.Has("com")) + int(Line.Has("usb")) > 1)
-        return UsageError("choose one of --port, --com and --usb", Usage);
+        return UsageError("choose one of --port, --com and --usb", DownloadUsage);
     if (Line.Has("reset") && Line.Has("no-reset"))
-        return UsageError("choose one of --reset and --no-reset", Usage);
+        return UsageError("choose one of --reset and --no-reset", DownloadUsage);
 
     std::optional<long> ComPort;
     if (const auto Com = Line.Value("com")) {
         ComPort = ParseNumber(*Com);
         if (!ComPort || *ComPort < 1 || *ComPort > 255)
-            return UsageError("--com takes a port number from 1 to 255", Usage);
+            return UsageError("--com takes a port number from 1 to 255", DownloadUsage);
     }
     std::optional<unsigned> Baud;
     if (const auto Text = Line.Value("baud")) {
         const auto Rate = ParseNumber(*Text);
         if (!Rate || !IndexFromRate(static_cast<std::int32_t>(*Rate)))
-            return UsageError("--baud takes 9600, 19200, 38400, 57600 or 115200", Usage);
+            return UsageError("--baud takes 9600, 19200, 38400, 57600 or 115200", DownloadUsage);
         Baud = static_cast<unsigned>(*Rate);
     }
 

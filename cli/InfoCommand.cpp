@@ -12,9 +12,9 @@
 
 namespace {
 
-const char* const Usage = "usage: pyxalis-flash info [--crc] FILE";
+const char* const InfoUsage = "usage: pyxalis-flash info [--crc] FILE";
 
-const char* const Help = R"(usage: pyxalis-flash info [--crc] FILE
+const char* const InfoHelp = R"(usage: pyxalis-flash info [--crc] FILE
 
 Summarises the image that a download would send: the number of 256-byte blocks, the address
 ranges the file supplies and how many bytes that is.
@@ -30,10 +30,10 @@ bad command line.
 
 int InfoCommand(const std::vector<std::string>& Args) {
     const CommandLine Line(Args, {{"crc"}});
-    if (const auto Done = UsageOrHelp(Line, Usage, Help))
+    if (const auto Done = UsageOrHelp(Line, InfoUsage, InfoHelp))
         return *Done;
     if (Line.Positional().size() != 1)
-        return UsageError("name exactly one file", Usage);
+        return UsageError("name exactly one file", InfoUsage);
     const std::string& Name = Line.Positional().front();
 
     // One pass fills the image exactly as the download's reader does and notes what each data

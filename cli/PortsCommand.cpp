@@ -11,9 +11,9 @@
 
 namespace {
 
-const char* const Usage = "usage: pyxalis-flash ports";
+const char* const PortsUsage = "usage: pyxalis-flash ports";
 
-const char* const Help = R"(usage: pyxalis-flash ports
+const char* const PortsHelp = R"(usage: pyxalis-flash ports
 
 Lists the serial ports: device path, USB vendor:product, serial number and description where
 known, and which of them count as FTDI USB-serial adapters (vendor 0403; "device 0" is the one a
@@ -30,10 +30,10 @@ std::string Text(const QString& S) {
 
 int PortsCommand(const std::vector<std::string>& Args) {
     const CommandLine Line(Args, {});
-    if (const auto Done = UsageOrHelp(Line, Usage, Help))
+    if (const auto Done = UsageOrHelp(Line, PortsUsage, PortsHelp))
         return *Done;
     if (!Line.Positional().empty())
-        return UsageError("ports takes no arguments", Usage);
+        return UsageError("ports takes no arguments", PortsUsage);
 
     const auto Ports = ListSerialPorts();
     bool AnyDenied = false;

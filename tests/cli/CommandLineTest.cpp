@@ -49,7 +49,7 @@ TEST_P(UsageError, PrintsProblemAndUsageOnStderrAndExitsTwo) {
 const std::string CheckUsage = "usage: pyxalis-flash check FILE...\n";
 const std::string BlocksUsage = "usage: pyxalis-flash blocks FILE\n";
 const std::string InfoUsage = "usage: pyxalis-flash info [--crc] FILE\n";
-const std::string DownloadUsage = "usage: pyxalis-flash download FILE ";
+const std::string DownloadUsageText = "usage: pyxalis-flash download FILE ";
 const std::string PortsUsage = "usage: pyxalis-flash ports\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"DownloadUnknownOption",
                {"download", "a.hex", "--speed", "9600"},
                "unknown option --speed",
-               DownloadUsage}),
+               DownloadUsageText}),
     [](const testing::TestParamInfo<Misuse>& Case) { return Case.param.Name; });
 
 // Every option of every command without its value, with an empty one, with the next option
@@ -85,20 +85,22 @@ std::vector<Misuse> OptionMisuses() {
     std::vector<Misuse> Cases;
     for (const std::string Option : {"port", "com", "baud", "loaders", "trace"}) {
         const std::string Problem = "option --" + Option + " needs a value";
-        Cases.push_back(
-            {Option + "AtTheEnd", {"download", SampleApp, "--" + Option}, Problem, DownloadUsage});
+        Cases.push_back({Option + "AtTheEnd",
+                         {"download", SampleApp, "--" + Option},
+                         Problem,
+                         DownloadUsageText});
         Cases.push_back({Option + "Empty",
                          {"download", SampleApp, "--" + Option + "="},
                          Problem,
-                         DownloadUsage});
+                         DownloadUsageText});
         Cases.push_back({Option + "EmptyWord",
                          {"download", SampleApp, "--" + Option, ""},
                          Problem,
-                         DownloadUsage});
+                         DownloadUsageText});
         Cases.push_back({Option + "BeforeAnotherOption",
                          {"download", SampleApp, "--" + Option, "--usb"},
                          Problem,
-                         DownloadUsage});
+                         DownloadUsageText});
     }
     const std::string ComProblem = "--com takes a port number from 1 to 255";
     int Junk = 0;
@@ -108,7 +110,7 @@ std::vector<Misuse> OptionMisuses() {
         Cases.push_back({"comJunk" + std::to_string(++Junk),
                          {"download", SampleApp, "--com", Value},
                          ComProblem,
-                         DownloadUsage});
+                         DownloadUsageText});
     const std::string BaudProblem = "--baud takes 9600, 19200, 38400, 57600 or 115200";
     Junk = 0;
     for (const std::string Value : {"fast", "9600.0", "-9600", "0", "1e5", "9600 ",
@@ -118,12 +120,12 @@ std::vector<Misuse> OptionMisuses() {
         Cases.push_back({"baudJunk" + std::to_string(++Junk),
                          {"download", SampleApp, "--baud=" + Value},
                          BaudProblem,
-                         DownloadUsage});
+                         DownloadUsageText});
     for (const std::string Flag : {"usb", "reset", "no-reset", "quiet", "help"})
         Cases.push_back({Flag + "WithValue",
                          {"download", SampleApp, "--" + Flag + "=1"},
                          "option --" + Flag + " takes no value",
-                         DownloadUsage});
+                         DownloadUsageText});
     Cases.push_back(
         {"checkHelpWithValue", {"check", "--help=x"}, "option --help takes no value", CheckUsage});
     Cases.push_back(
