@@ -87,7 +87,10 @@ void TDownloading::ShowOver(const QWidget* Owner) {
 
 void TDownloading::SetInfoText(const QString& Text) {
     InfoText->setText(Text);
-    InfoText->setAccessibleName(Text.isEmpty() ? StepName : Text);
+    // Qt reports every new name to screen readers, even the same one again.
+    const QString Name = Text.isEmpty() ? StepName : Text;
+    if (InfoText->accessibleName() != Name)
+        InfoText->setAccessibleName(Name);
     InfoText->resize(InfoText->sizeHint().width(), InfoText->height());
 }
 

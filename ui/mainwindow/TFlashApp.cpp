@@ -193,6 +193,10 @@ void TFlashApp::OpenCOMBtnClick() {
 void TFlashApp::DownloadBtnClick() {
     if (!Link || !DownloadModule)
         return;
+    // The focus leaves the controls before they are disabled, rather than passing to each in
+    // turn, which a screen reader would read out before the progress dialog.
+    if (QWidget* Focus = focusWidget())
+        Focus->clearFocus();
     EnableDownload(false);
     EnableFileInput(false);
     timerCheckUSB->stop();
