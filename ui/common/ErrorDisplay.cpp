@@ -3,6 +3,7 @@
 #include "link/CSerialError.h"
 #include "ui/animation/AnimateError.h"
 #include "ui/common/ApplicationTitle.h"
+#include "ui/common/ModalRun.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,7 +20,7 @@ void ShowMessageBox(const QString& Text, const QString& Detail) {
     QMessageBox Box(QMessageBox::Critical, QString::fromLatin1(ApplicationTitle), Text,
                     QMessageBox::Ok, QApplication::activeWindow());
     Box.setInformativeText(Detail);
-    Box.exec();
+    RunModal(Box);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/common/TStatusBar.h"
 
+#include "ui/common/AccessibleRole.h"
 #include "ui/common/OneLineFit.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ TStatusBar::TStatusBar(const QString& CaptionText, QWidget* Parent)
     Caption->setFixedWidth(std::max(CaptionWidth, Caption->sizeHint().width()));
     Caption->setObjectName(QStringLiteral("Panel0"));
     Panel->setObjectName(QStringLiteral("Panel1"));
-    Panel->setAccessibleName(CaptionText);
+    SetAccessibleRole(*this, QAccessible::StatusBar);
     // A long message must not widen the window: the label may shrink below its text.
     Panel->setMinimumWidth(1);
     Panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -41,7 +42,8 @@ void TStatusBar::SetText(const QString& Text) {
     if (Text == Whole)
         return;
     Whole = Text;
-    Panel->setAccessibleDescription(Text);
+    // Not the caption as well, nor as its buddy: a screen reader would read the caption twice.
+    Panel->setAccessibleName(Text);
     ShowOnOneLine(*Panel, Text);
 }
 

@@ -7,6 +7,7 @@
 #include "ui/download/DownloadingIcon.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr char TagProperty[] = "Tag";
+// The name of the text line while it shows nothing.
+const QString StepName = QStringLiteral("Current step");
 const QColor Silver(192, 192, 192);
 
 QPalette SilverBackground(QPalette Palette) {
@@ -25,7 +28,7 @@ QPalette SilverBackground(QPalette Palette) {
 } // namespace
 
 TDownloading::TDownloading()
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("Downloading"));
     setWindowTitle(QStringLiteral("Downloading..."));
     setAccessibleName(windowTitle());
@@ -37,7 +40,7 @@ TDownloading::TDownloading()
 
     InfoText = new QLabel(this);
     InfoText->setObjectName(QStringLiteral("InfoText"));
-    InfoText->setAccessibleName(QStringLiteral("Current step"));
+    InfoText->setAccessibleName(StepName);
     InfoText->setTextFormat(Qt::PlainText);
     InfoText->setGeometry(27, 80, 0, 13);
 
@@ -60,6 +63,8 @@ TDownloading::TDownloading()
     Cansel->setAccessibleName(Cansel->text());
     Cansel->setGeometry(304, 104, 75, 25);
     Cansel->setProperty(TagProperty, 0);
+    // Drawn as before, without the default button's frame: Enter is taken by keyPressEvent.
+    Cansel->setAutoDefault(false);
     connect(Cansel, &QPushButton::clicked, this, [this] { CanselClick(); });
 
     setTabOrder(ProgressBar, Cansel);
@@ -74,11 +79,18 @@ void TDownloading::ShowOver(const QWidget* Owner) {
     }
     CenterOver(*this, OwnerWindow);
     show();
+    // Without a window manager nobody else activates it; a screen reader announces the dialog
+    // as it becomes active, and the keyboard is on its one control.
+    activateWindow();
+    Cansel->setFocus();
 }
 
 void TDownloading::SetInfoText(const QString& Text) {
     InfoText->setText(Text);
-    InfoText->setAccessibleDescription(Text);
+    // Qt reports every new name to screen readers, even the same one again.
+    const QString Name = Text.isEmpty() ? StepName : Text;
+    if (InfoText->accessibleName() != Name)
+        InfoText->setAccessibleName(Name);
     InfoText->resize(InfoText->sizeHint().width(), InfoText->height());
 }
 
@@ -90,17 +102,19 @@ bool TDownloading::TakeCancelRequest() {
     if (CancelRequest() == 0)
         return false;
     Cansel->setProperty(TagProperty, 0);
+    // Drawn as before, without the default button's frame: Enter is taken by keyPressEvent.
+    Cansel->setAutoDefault(false);
     return true;
 }
 
 void TDownloading::showEvent(QShowEvent* Event) {
-    QWidget::showEvent(Event);
+    QDialog::showEvent(Event);
     if (!Event->spontaneous())
         RunShowingErrors([this] { FormShow(); });
 }
 
 void TDownloading::hideEvent(QHideEvent* Event) {
-    QWidget::hideEvent(Event);
+    QDialog::hideEvent(Event);
     if (!Event->spontaneous())
         RunShowingErrors([this] { FormHide(); });
 }
@@ -113,6 +127,18 @@ void TDownloading::CloseAtEnd() {
 
 void TDownloading::closeEvent(QCloseEvent* Event) {
     Event->setAccepted(Ending);
+}
+
+void TDownloading::keyPressEvent(QKeyEvent* Event) {
+    const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (Enter && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        CanselClick();
+    else
+        QDialog::keyPressEvent(Event);
+}
+
+void TDownloading::reject() {
+    CanselClick();
 }
 
 void TDownloading::FormCreate() {

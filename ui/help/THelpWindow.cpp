@@ -1,5 +1,6 @@
 #include "ui/help/THelpWindow.h"
 
+#include "ui/common/AccessibleRole.h"
 #include "ui/common/FormLayout.h"
 
 #include <QFileInfo>
@@ -16,6 +17,7 @@ THelpWindow::THelpWindow(QWidget* Owner)
     : QWidget(Owner, Qt::Window), Browser(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Firmware Downloader Help"));
+    SetAccessibleRole(*this, QAccessible::Window);
     resize(640, 560);
 
     Browser->setObjectName(QStringLiteral("HelpText"));

@@ -7,7 +7,7 @@ class QTextBrowser;
 
 // The program's help viewer: a window of its own that shows the HTML help files and follows
 // their links, so help works without any other viewer installed. Back, Forward and Esc (close)
-// work from the keyboard.
+// work from the keyboard. A window ("frame") to screen readers, as the main window is.
 class THelpWindow : public QWidget {
 public:
     explicit THelpWindow(QWidget* Owner);

@@ -6,6 +6,7 @@
 #include "ui/about/TAboutBox.h"
 #include "ui/common/ErrorDisplay.h"
 #include "ui/common/FormLayout.h"
+#include "ui/common/ModalRun.h"
 #include "ui/common/ProgramFolder.h"
 #include "ui/common/TStatusBar.h"
 #include "ui/download/TDownloadModule.h"
@@ -23,10 +24,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QtDebug>
+
+namespace {
+
+// The GUI's trace, off unless the logging rules turn its debug messages on
+// (QT_LOGGING_RULES="pyxalis.gui.debug=true").
+Q_LOGGING_CATEGORY(GuiLog, "pyxalis.gui", QtInfoMsg)
+
+} // namespace
 
 TFlashApp::TFlashApp(QStringList CommandArguments, QWidget* Parent)
     : QMainWindow(Parent), Arguments(std::move(CommandArguments)) {
@@ -78,7 +87,7 @@ bool TFlashApp::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TFlashApp::FormShow() {
-    qDebug("STARTED");
+    qCDebug(GuiLog, "STARTED");
     // A default file that cannot be read is named in an error and left out; the link and a name
     // from the command line do not depend on it.
     try {
@@ -154,7 +163,7 @@ void TFlashApp::BrowseClick() {
     const qsizetype Slash = Name.lastIndexOf(QLatin1Char('/'));
     if (Slash >= 0)
         OpenDialog->setDirectory(Name.left(Slash + 1));
-    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
+    if (RunModal(*OpenDialog) != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
         return;
     FileName->setText(QDir::toNativeSeparators(OpenDialog->selectedFiles().constFirst()));
 }
@@ -174,7 +183,7 @@ void TFlashApp::OpenCOMBtnClick() {
         throw;
     }
     ComOpened = true;
-    StatusBar->SetText({});
+    ClearMessage();
     StatusBarLine2->SetText(QStringLiteral("Ready to download on serial COM"));
     timerCheckUSB->stop();
     EnableDownload(true);
@@ -184,10 +193,14 @@ void TFlashApp::OpenCOMBtnClick() {
 void TFlashApp::DownloadBtnClick() {
     if (!Link || !DownloadModule)
         return;
+    // The focus leaves the controls before they are disabled, rather than passing to each in
+    // turn, which a screen reader would read out before the progress dialog.
+    if (QWidget* Focus = focusWidget())
+        Focus->clearFocus();
     EnableDownload(false);
     EnableFileInput(false);
     timerCheckUSB->stop();
-    StatusBar->SetText({});
+    ClearMessage();
     // The link's waits let the window's events run: nothing may replace the link, change the
     // default file or open a modal window meanwhile.
     Downloading = true;
@@ -236,9 +249,21 @@ void TFlashApp::FinishDownload() {
     EnableFileInput(true);
     // Disabling the controls took the focus from the window; a keyboard user goes on at the next
     // step, opening the port again, or at the file name when that step is hidden.
+    QWidget* Next =
+        groupBoxOpenCOM->isVisibleTo(this) ? static_cast<QWidget*>(OpenCOMBtn) : FileName;
     if (!focusWidget())
-        (groupBoxOpenCOM->isVisibleTo(this) ? static_cast<QWidget*>(OpenCOMBtn) : FileName)
-            ->setFocus();
+        Next->setFocus();
+    // Qt has no announcement: a screen reader says the outcome as it announces the focused
+    // control, which carries it in its description.
+    Outcome = Next;
+    Outcome->setAccessibleDescription(StatusBar->Text());
+}
+
+void TFlashApp::ClearMessage() {
+    StatusBar->SetText({});
+    if (Outcome)
+        Outcome->setAccessibleDescription({});
+    Outcome = nullptr;
 }
 
 void TFlashApp::Properties1Click() {
@@ -248,7 +273,7 @@ void TFlashApp::Properties1Click() {
     // user can repair them; any OK then builds the link anew.
     const std::optional<LinkParameters> Before = CurrentLinkParameters();
     CenterOver(*Properties, this);
-    if (Properties->exec() == QDialog::Accepted) {
+    if (RunModal(*Properties) == QDialog::Accepted) {
         const std::optional<LinkParameters> After = CurrentLinkParameters();
         if (!Before || !After || *Before != *After) {
             ComOpened = false;
@@ -288,7 +313,7 @@ void TFlashApp::MMContentsClick() {
 void TFlashApp::AboutFlashAppClick() {
     TAboutBox AboutBox(this);
     CenterOver(AboutBox, this);
-    AboutBox.exec();
+    RunModal(AboutBox);
 }
 
 void TFlashApp::FormKeyDown(int Key) {

@@ -73,8 +73,11 @@ private:
     std::optional<LinkParameters> CurrentLinkParameters() const;
     // Runs Download of the download module on the open link.
     void RunDownload();
-    // Back to a usable window after a download, whatever way it ended.
+    // Back to a usable window after a download, whatever way it ended; the control that takes
+    // the focus carries the outcome for screen readers until the message line is cleared.
     void FinishDownload();
+    // Clears the message line, and the outcome that a control carries with it.
+    void ClearMessage();
     // Tells the user in a message box when the download lost its device.
     void ReportLostDevice();
     void ShowHelp(const char* FileName);
@@ -89,6 +92,8 @@ private:
     bool Shown = false;
     bool Downloading = false;
     bool CloseRequested = false;
+    // The control whose accessible description tells the last download's outcome, or null.
+    QWidget* Outcome = nullptr;
 
     QWidget* Panel2 = nullptr;
     QGroupBox* groupBoxFileName = nullptr;

@@ -2,13 +2,15 @@
 #include "ui/common/FormLayout.h"
 #include "ui/common/TStatusBar.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QLabel>
 #include <gtest/gtest.h>
 
 // A status bar as wide as the main window, in the forms' font: panel 1 shows its text whole
 // when it fits, condensed when a little too wide, cut short with the whole text in its tooltip
-// when far too wide, and fits it again when the bar's width changes.
+// when far too wide, and fits it again when the bar's width changes. To a screen reader it is a
+// status bar of two labels named "Status:" and the whole text.
 
 namespace {
 
@@ -40,7 +42,8 @@ TEST_F(StatusBar, TextThatFitsIsShownAsItIs) {
     EXPECT_EQ(Panel().text(), Short);
     EXPECT_EQ(Panel().font().stretch(), QFont::Unstretched);
     EXPECT_TRUE(Panel().toolTip().isEmpty());
-    EXPECT_EQ(Panel().accessibleDescription(), Short);
+    EXPECT_EQ(Panel().accessibleName(), Short);
+    EXPECT_TRUE(Panel().accessibleDescription().isEmpty());
 }
 
 TEST_F(StatusBar, TextALittleTooWideIsCondensedAndShownWhole) {
@@ -64,7 +67,8 @@ TEST_F(StatusBar, TextFarTooWideIsCutShortWithTheWholeTextInItsTooltip) {
     EXPECT_TRUE(ShownWhole());
     EXPECT_EQ(Panel().font().stretch(), 70);
     EXPECT_EQ(Panel().toolTip(), FarTooWide);
-    EXPECT_EQ(Panel().accessibleDescription(), FarTooWide);
+    EXPECT_EQ(Panel().accessibleName(), FarTooWide);
+    EXPECT_TRUE(Panel().accessibleDescription().isEmpty());
 }
 
 TEST_F(StatusBar, AShortTextAfterALongOneIsShownPlainAgain) {
@@ -88,6 +92,24 @@ TEST_F(StatusBar, ANewWidthFitsTheTextAgain) {
     Bar.resize(335, 19);
     EXPECT_TRUE(ShownWhole());
     EXPECT_EQ(Panel().toolTip(), FarTooWide);
+}
+
+// Read in order, the caption once and then the text, each time the text changes.
+TEST_F(StatusBar, IsAStatusBarOfTheCaptionAndTheText) {
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(&Bar);
+    ASSERT_NE(Accessible, nullptr);
+    EXPECT_EQ(Accessible->role(), QAccessible::StatusBar);
+    ASSERT_EQ(Accessible->childCount(), 2);
+
+    for (const QString& Text : {Short, FarTooWide, QString()}) {
+        Bar.SetText(Text);
+        EXPECT_EQ(Accessible->child(0)->role(), QAccessible::StaticText);
+        EXPECT_EQ(Accessible->child(0)->text(QAccessible::Name), "Status:");
+        EXPECT_EQ(Accessible->child(1)->role(), QAccessible::StaticText);
+        EXPECT_EQ(Accessible->child(1)->text(QAccessible::Name), Text);
+        // Qt describes a label by its tooltip when it has no description.
+        EXPECT_EQ(Accessible->child(1)->text(QAccessible::Description), Panel().toolTip());
+    }
 }
 
 } // namespace

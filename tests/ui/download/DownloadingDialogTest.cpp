@@ -2,11 +2,15 @@
 #include "ui/animation/TAnimate.h"
 #include "ui/download/TDownloading.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +20,12 @@ class DownloadingDialog : public ::testing::Test {
 protected:
     RecordedErrors Errors;
 };
+
+// True once Window is the application's active window: the widgets' activation follows the
+// window system's a little later.
+bool BecomesActive(QWidget& Window) {
+    return QTest::qWaitFor([&Window] { return QApplication::activeWindow() == &Window; });
+}
 
 struct Placement {
     const char* Name;
@@ -133,6 +143,104 @@ TEST_F(DownloadingDialog, OnlyTheProgramClosesIt) {
     Dialog.CloseAtEnd();
     EXPECT_FALSE(Dialog.isVisible());
     EXPECT_FALSE(Dialog.Animate->Active());
+}
+
+// A screen reader hears a dialog: Qt gives the role by the class.
+TEST_F(DownloadingDialog, IsADialogToScreenReaders) {
+    TDownloading Dialog;
+
+    EXPECT_NE(qobject_cast<QDialog*>(&Dialog), nullptr);
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(&Dialog);
+    ASSERT_NE(Accessible, nullptr);
+    EXPECT_EQ(Accessible->role(), QAccessible::Dialog);
+    EXPECT_EQ(Accessible->text(QAccessible::Name), "Downloading...");
+}
+
+TEST_F(DownloadingDialog, IsShownActiveAndNotModalWithTheFocusOnCancel) {
+    QWidget Owner;
+    Owner.show();
+    Owner.activateWindow();
+    ASSERT_TRUE(BecomesActive(Owner));
+    TDownloading Dialog;
+
+    Dialog.ShowOver(&Owner);
+
+    ASSERT_TRUE(BecomesActive(Dialog));
+    EXPECT_EQ(QApplication::focusWidget(), Dialog.Cansel);
+    EXPECT_FALSE(Dialog.isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Drawn as it always was: Cancel is no default button.
+    EXPECT_FALSE(Dialog.Cansel->isDefault());
+    Dialog.CloseAtEnd();
+}
+
+struct CancelKeyCase {
+    const char* Name;
+    std::function<void(TDownloading&)> Press;
+};
+
+void PrintTo(const CancelKeyCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class CancelKey : public DownloadingDialog, public ::testing::WithParamInterface<CancelKeyCase> {};
+
+TEST_P(CancelKey, AsksForACancelAsAClickDoesAndLeavesTheDialogOpen) {
+    TDownloading Dialog;
+    Dialog.ShowOver(nullptr);
+    ASSERT_TRUE(BecomesActive(Dialog));
+
+    GetParam().Press(Dialog);
+
+    EXPECT_EQ(Dialog.CancelRequest(), 1);
+    EXPECT_TRUE(Dialog.isVisible());
+    EXPECT_TRUE(Dialog.Animate->Active());
+    EXPECT_TRUE(Dialog.TakeCancelRequest());
+    GetParam().Press(Dialog);
+    EXPECT_EQ(Dialog.CancelRequest(), 1);
+    EXPECT_TRUE(Dialog.isVisible());
+    Dialog.CloseAtEnd();
+    EXPECT_FALSE(Dialog.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DownloadingDialog, CancelKey,
+    ::testing::Values(
+        CancelKeyCase{
+            "Escape",
+            [](TDownloading&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        CancelKeyCase{
+            "Return",
+            [](TDownloading&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        CancelKeyCase{"KeypadEnter",
+                      [](TDownloading&) {
+                          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter,
+                                          Qt::KeypadModifier);
+                      }},
+        CancelKeyCase{"SpaceOnCancel",
+                      [](TDownloading& Dialog) { QTest::keyClick(Dialog.Cansel, Qt::Key_Space); }},
+        CancelKeyCase{"Reject", [](TDownloading& Dialog) { Dialog.reject(); }}),
+    [](const ::testing::TestParamInfo<CancelKeyCase>& Info) {
+        return std::string(Info.param.Name);
+    });
+
+// The text line's accessible name is its whole text, also where the dialog cuts it off; nothing
+// is copied into the description.
+TEST_F(DownloadingDialog, TheStepTextIsTheNameOfItsLabel) {
+    TDownloading Dialog;
+    Dialog.ShowOver(nullptr);
+    const QString Long = "Reading /home/service/" + QString(200, 'x') + "/application.hex";
+
+    for (const QString& Text :
+         {QStringLiteral("Erasing flash memory"), Long, QStringLiteral("Verifying application")}) {
+        Dialog.SetInfoText(Text);
+        QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Dialog.InfoText);
+        ASSERT_NE(Accessible, nullptr);
+        EXPECT_EQ(Accessible->role(), QAccessible::StaticText);
+        EXPECT_EQ(Accessible->text(QAccessible::Name), Text);
+        EXPECT_TRUE(Accessible->text(QAccessible::Description).isEmpty());
+    }
+    Dialog.CloseAtEnd();
 }
 
 } // namespace

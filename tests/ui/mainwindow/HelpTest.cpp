@@ -1,6 +1,7 @@
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 #include "ui/help/THelpWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -78,6 +79,11 @@ TEST_F(MainWindowTest, ContentsShowsTheManual) {
     EXPECT_TRUE(HelpWindow(W)->isVisible());
     EXPECT_TRUE(HelpWindow(W)->CurrentFile().endsWith("/Tavisk.html"));
     EXPECT_TRUE(Errors.Texts.isEmpty());
+    // A window to screen readers, named by its title.
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(HelpWindow(W));
+    ASSERT_NE(Accessible, nullptr);
+    EXPECT_EQ(Accessible->role(), QAccessible::Window);
+    EXPECT_EQ(Accessible->text(QAccessible::Name), QStringLiteral("Firmware Downloader Help"));
 
     // Closing the main window closes its help too.
     W.close();

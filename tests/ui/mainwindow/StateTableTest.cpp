@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -163,14 +164,17 @@ void RecordDebug(QtMsgType Type, const QMessageLogContext&, const QString& Text)
         DebugTexts << Text;
 }
 
+// The trace is the GUI's debug category, which the logging rules turn on.
 TEST_F(MainWindowTest, StartsCentredAtItsDesignedSizeAndTracesTheFirstShowOnce) {
     StoreSettings(ComSettings());
     DebugTexts.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("pyxalis.gui.debug=true"));
     const QtMessageHandler Previous = qInstallMessageHandler(RecordDebug);
     TFlashApp& W = Start({SampleApp()});
     W.hide();
     W.show();
     qInstallMessageHandler(Previous);
+    QLoggingCategory::setFilterRules({});
 
     EXPECT_EQ(DebugTexts, QStringList{"STARTED"});
     EXPECT_EQ(W.windowTitle(), QStringLiteral("Pyxalis Firmware Downloader"));
@@ -180,6 +184,17 @@ TEST_F(MainWindowTest, StartsCentredAtItsDesignedSizeAndTracesTheFirstShowOnce) 
     EXPECT_TRUE(W.windowFlags() & Qt::WindowMinimizeButtonHint);
     const QPoint Centre = W.screen()->availableGeometry().center();
     EXPECT_LE((W.frameGeometry().center() - Centre).manhattanLength(), 2);
+}
+
+// A user's terminal shows no trace.
+TEST_F(MainWindowTest, TracesNothingUnlessTheLoggingRulesAskForIt) {
+    StoreSettings(ComSettings());
+    DebugTexts.clear();
+    const QtMessageHandler Previous = qInstallMessageHandler(RecordDebug);
+    Start({SampleApp()});
+    qInstallMessageHandler(Previous);
+
+    EXPECT_TRUE(DebugTexts.isEmpty()) << DebugTexts.join('\n').toStdString();
 }
 
 } // namespace
