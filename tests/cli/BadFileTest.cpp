@@ -3,7 +3,7 @@
 #include "tests/cli/FlashTool.h"
 #include "tests/support/HexText.h"
 #include "tests/support/OddPaths.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <filesystem>
 #include <functional>
@@ -105,7 +105,7 @@ TEST_P(BadFileGiven, ToInfoIsReportedWithLineAndReason) {
 }
 
 TEST_P(BadFileGiven, ToDownloadSendsNothing) {
-    const PseudoTerminal Device;
+    const TestPty Device;
     const ChildResult Run = FlashTool().Run(DownloadArguments(Path, Device.SlavePath()));
     EXPECT_EQ(Run.Status, 3);
     EXPECT_EQ(LastLine(Run.Out), "Can't open file " + Path);

@@ -2,7 +2,7 @@
 #include "tests/support/HexText.h"
 #include "tests/support/OddPaths.h"
 #include "tests/support/PanelSimProcess.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <chrono>
 #include <csignal>
@@ -264,7 +264,7 @@ class JunkOptionValue : public testing::TestWithParam<JunkValue> {};
 
 TEST_P(JunkOptionValue, StopsTheDownloadWithTheReason) {
     const TempFolder Work;
-    const PseudoTerminal Device;
+    const TestPty Device;
     const ChildResult Run =
         FlashTool().Run(DownloadArguments(SampleApp, Device.SlavePath(), GetParam().Options(Work)));
 

@@ -1,5 +1,5 @@
 #include "tests/cli/FlashTool.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 namespace {
 
 TEST(PortsCommand, ListsTheComPortsMappedInTheSettings) {
-    const PseudoTerminal Device;
+    const TestPty Device;
     const FlashTool Flash;
     const std::string Missing = Flash.Config().Path("ttyUSB7");
     Flash.WriteSettings("[Ports]\nCOM7=" + Device.SlavePath() + "\nCOM12=" + Missing +
@@ -50,7 +50,7 @@ TEST(PortsCommand, MarksADeviceWithoutAccessAndPointsToTheUdevRule) {
 }
 
 TEST(PortsCommand, SaysNothingAboutAccessWhenEveryDeviceOpens) {
-    const PseudoTerminal Device;
+    const TestPty Device;
     const FlashTool Flash;
     Flash.WriteSettings("[Ports]\nCOM4=" + Device.SlavePath() + "\n");
 

@@ -1,6 +1,6 @@
 #include "engine/TAppLoadFile.h"
 #include "link/CSerial.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -44,7 +44,7 @@ protected:
         };
     }
 
-    PseudoTerminal Pty;
+    TestPty Pty;
     std::unique_ptr<CSerial> Link;
     TAppLoadFile Loader;
     QElapsedTimer Clock;

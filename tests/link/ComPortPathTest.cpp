@@ -1,7 +1,7 @@
 #include "link/ComPortPath.h"
 
 #include "tests/link/LinkTestSupport.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PathCase>& Case) { return Case.param.Name; });
 
 TEST(PortsSet, OpenAsksForTheSetDevicesAfresh) {
-    PseudoTerminal First;
-    PseudoTerminal Second;
+    TestPty First;
+    TestPty Second;
     ComPortDevices Set;
     CSerial Link(15, 115200, 115200, 50, 500, false);
     Link.SetComPortDevices([&Set] { return Set; });
@@ -53,7 +53,7 @@ TEST(PortsSet, OpenAsksForTheSetDevicesAfresh) {
 }
 
 TEST(PortsSet, ComDeviceOverridesTheSetDevice) {
-    PseudoTerminal Pty;
+    TestPty Pty;
     CSerial Link(15, 115200, 115200, 50, 500, false);
     Link.SetComPortDevices([] { return ComPortDevices{{15, "/dev/pyxalis-no-such-device"}}; });
     Link.SetComDevice(QString::fromStdString(Pty.SlavePath()));

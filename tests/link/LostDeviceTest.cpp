@@ -1,5 +1,5 @@
 #include "tests/link/LinkTestSupport.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -51,7 +51,7 @@ protected:
         Link->Open();
     }
 
-    PseudoTerminal Pty;
+    TestPty Pty;
     std::unique_ptr<CSerial> Link;
 };
 
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, LostDevice,
                          [](const auto& Case) { return std::string(Case.param.Name); });
 
 TEST(LostDeviceLink, SilentDeviceThatIsStillThereIsNotLost) {
-    PseudoTerminal Pty;
+    TestPty Pty;
     auto Link = LinkOn(Pty.SlavePath());
     Link->Open();
     char Byte = 0;
@@ -97,8 +97,8 @@ TEST(LostDeviceLink, SilentDeviceThatIsStillThereIsNotLost) {
 }
 
 TEST(LostDeviceLink, OpeningAgainForgetsTheLoss) {
-    PseudoTerminal Gone;
-    PseudoTerminal Next;
+    TestPty Gone;
+    TestPty Next;
     auto Link = LinkOn(Gone.SlavePath());
     Link->Open();
     Gone.HangUp();

@@ -1,5 +1,5 @@
 #include "tests/link/LinkTestSupport.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <cerrno>
 #include <chrono>
@@ -23,7 +23,7 @@ void PrintTo(const RateCase& Case, std::ostream* Out) {
 class OpenAtRate : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(OpenAtRate, SetsEightDataBitsNoParityOneStopBitNoFlowControl) {
-    PseudoTerminal Pty;
+    TestPty Pty;
     auto Link = LinkOn(Pty.SlavePath(), GetParam().Rate);
     Link->Open();
 
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(LineRates, OpenAtRate,
                                            RateCase{115200, B115200}));
 
 TEST(CSerialOpen, OpensDeviceWithoutModemControlLines) {
-    PseudoTerminal Pty;
+    TestPty Pty;
     int Lines = TIOCM_DTR | TIOCM_RTS;
     ASSERT_EQ(::ioctl(Pty.SlaveFd(), TIOCMBIS, &Lines), -1) << "a pseudo-terminal has no DTR";
     EXPECT_TRUE(errno == ENOTTY || errno == EINVAL);
@@ -74,7 +74,7 @@ TEST(CSerialOpen, MissingDeviceFailsWithReasonAndHint) {
 }
 
 TEST(CSerialOpen, DeviceHeldByAnotherLinkFailsThenOpensOnceReleased) {
-    PseudoTerminal Pty;
+    TestPty Pty;
     auto Holder = LinkOn(Pty.SlavePath());
     Holder->Open();
     auto Link = LinkOn(Pty.SlavePath());
@@ -92,7 +92,7 @@ TEST(CSerialOpen, DeviceHeldByAnotherLinkFailsThenOpensOnceReleased) {
 }
 
 TEST(CSerialOpen, ConfigurationFailureNamesStepAndReleasesDevice) {
-    PseudoTerminal Pty;
+    TestPty Pty;
     // No line runs at 0 bits per second: the line settings are refused.
     auto Refused = LinkOn(Pty.SlavePath(), 0);
 
@@ -110,7 +110,7 @@ TEST(CSerialOpen, ConfigurationFailureNamesStepAndReleasesDevice) {
 }
 
 TEST(CSerialOpen, SecondOpenKeepsOnlyOneHandle) {
-    PseudoTerminal Pty;
+    TestPty Pty;
     auto Link = LinkOn(Pty.SlavePath());
     Link->Open();
     Link->Open();
@@ -124,7 +124,7 @@ TEST(CSerialOpen, SecondOpenKeepsOnlyOneHandle) {
 }
 
 TEST(CSerialClose, DoesNothingOnNeverOpenedOrClosedLink) {
-    PseudoTerminal Pty;
+    TestPty Pty;
     auto Link = LinkOn(Pty.SlavePath());
     Link->Close();
     EXPECT_FALSE(Link->IsOpen());
@@ -138,7 +138,7 @@ TEST(CSerialClose, DoesNothingOnNeverOpenedOrClosedLink) {
 }
 
 TEST(CSerialClose, DestroyingOpenLinkReleasesDevice) {
-    PseudoTerminal Pty;
+    TestPty Pty;
     LinkOn(Pty.SlavePath())->Open();
     auto Link = LinkOn(Pty.SlavePath());
     EXPECT_FALSE(OpenError(*Link));

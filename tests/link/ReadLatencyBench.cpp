@@ -2,7 +2,7 @@
 // waits costs in processor time. A sender thread stands in for the panel on a pseudo-terminal.
 #include "link/CSerial.h"
 #include "tests/link/LinkTestSupport.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
     QCoreApplication App(argc, argv);
     constexpr int Rounds = 300;
-    PseudoTerminal Pty;
+    TestPty Pty;
     CSerial Link(1, 115200, 115200, 50, 500, false);
     Link.SetComDevice(QString::fromStdString(Pty.SlavePath()));
     Link.Open();

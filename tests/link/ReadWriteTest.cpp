@@ -1,5 +1,5 @@
 #include "tests/link/LinkTestSupport.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,7 +31,7 @@ protected:
         QTimer::singleShot(DelayMs, [this, Bytes] { Pty.Send(Bytes); });
     }
 
-    PseudoTerminal Pty;
+    TestPty Pty;
     std::unique_ptr<CSerial> Link;
     char Buffer[64] = {};
 };

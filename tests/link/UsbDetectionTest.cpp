@@ -1,6 +1,6 @@
 #include "link/PortList.h"
 #include "tests/link/LinkTestSupport.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 #include "tests/support/UsbTestbed.h"
 
 #include <chrono>
@@ -31,7 +31,7 @@ protected:
     }
 
     UsbTestbed Testbed;
-    PseudoTerminal Com;
+    TestPty Com;
 };
 
 struct CountCase {

@@ -1,5 +1,5 @@
 #include "tests/link/LinkTestSupport.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -34,7 +34,7 @@ protected:
         return {Timer.elapsed(), Sent};
     }
 
-    PseudoTerminal Pty;
+    TestPty Pty;
     std::unique_ptr<CSerial> Link;
 };
 

@@ -4,7 +4,7 @@
 #include "link/ComPortPath.h"
 #include "linksetup/LinkSetup.h"
 #include "settings/UserSettings.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +67,7 @@ TEST_F(PortsGroup, AMachineWideFileSetsNoDevice) {
 }
 
 TEST_F(PortsGroup, SettingsFileIsWhereUsersEditIt) {
-    PseudoTerminal Pty;
+    TestPty Pty;
     const QString Folder = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/Corvane";
     ASSERT_TRUE(QDir().mkpath(Folder));
     QFile File(Folder + "/Pyxalis AppLoader.conf");
@@ -83,8 +83,8 @@ TEST_F(PortsGroup, SettingsFileIsWhereUsersEditIt) {
 }
 
 TEST_F(PortsGroup, OpenReadsTheMappingAfresh) {
-    PseudoTerminal First;
-    PseudoTerminal Second;
+    TestPty First;
+    TestPty Second;
     const auto Link = Com15();
 
     Map(15, First.SlavePath());
@@ -97,7 +97,7 @@ TEST_F(PortsGroup, OpenReadsTheMappingAfresh) {
 }
 
 TEST_F(PortsGroup, ListShowsFirstTwentyAndEveryMappedPort) {
-    PseudoTerminal Pty;
+    TestPty Pty;
     Map(3, "/dev/pyxalis-no-such-device");
     Map(42, Pty.SlavePath());
 

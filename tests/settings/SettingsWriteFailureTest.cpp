@@ -1,7 +1,7 @@
 #include "settings/SettingsError.h"
 #include "settings/SettingsStore.h"
 #include "tests/support/StoreFiles.h"
-#include "tests/support/WriteBlocks.h"
+#include "tests/support/StoreWriteFailure.h"
 
 #include <QFileInfo>
 #include <array>
@@ -29,12 +29,13 @@ void ExpectWriteFailure(const std::function<void()>& Write, const std::string& M
     }
 }
 
-class BlockedWrites : public SettingsWriteTest, public ::testing::WithParamInterface<WriteBlock> {};
+class BlockedWrites : public SettingsWriteTest,
+                      public ::testing::WithParamInterface<StoreWriteFailure> {};
 
 TEST_P(BlockedWrites, FailAndLeaveStoredValues) {
     Store.StoreAll({3, 2, 1, false, true});
     Store.SetDefaultFile("/before.hex");
-    auto Block = GetParam().Start();
+    auto Failing = GetParam().Start();
     const StoredSettings Before = ReadStored(Store);
     const std::string FileBefore = ReadStoreText();
 
@@ -55,7 +56,7 @@ TEST_P(BlockedWrites, FailAndLeaveStoredValues) {
     // A value that was not stored must not be read, neither now nor once writing works again.
     EXPECT_EQ(ReadStored(Store), Before);
     EXPECT_EQ(ReadStoreText(), FileBefore);
-    Block.reset();
+    Failing.reset();
     EXPECT_EQ(ReadStored(Store), Before);
 
     // Nor may the next successful write store it after all.
@@ -66,7 +67,7 @@ TEST_P(BlockedWrites, FailAndLeaveStoredValues) {
     EXPECT_EQ(ReadStoreText().find("failed"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(SettingsStore, BlockedWrites, ::testing::ValuesIn(AllWriteBlocks()),
+INSTANTIATE_TEST_SUITE_P(SettingsStore, BlockedWrites, ::testing::ValuesIn(AllStoreWriteFailures()),
                          [](const auto& Case) { return std::string(Case.param.Name); });
 
 // Qt reports a damaged file when opening it, and keeps that report through the save; neither may

@@ -1,7 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include "tests/support/Descriptor.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <QSocketNotifier>
 #include <cstdint>
@@ -43,7 +43,7 @@ private:
     void OnReadable();
     void Parse();
 
-    PseudoTerminal Terminal;
+    TestPty Terminal;
     std::unique_ptr<QSocketNotifier> Notifier;
     std::size_t Parsed = 0;
 };

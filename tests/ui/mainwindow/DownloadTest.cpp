@@ -1,6 +1,6 @@
 #include "tests/support/FileBlocks.h"
 #include "tests/support/PanelSimProcess.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 #include "tests/support/StoreFiles.h"
-#include "tests/support/WriteBlocks.h"
+#include "tests/support/StoreWriteFailure.h"
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 #include "ui/mainwindow/FileNameText.h"
 
@@ -106,14 +106,14 @@ TEST_F(MainWindowTest, SetAsDefaultStoresTheNameAndOnceMoreWhenTheNextChangeClea
 }
 
 class BlockedSetAsDefault : public MainWindowTest,
-                            public ::testing::WithParamInterface<WriteBlock> {};
+                            public ::testing::WithParamInterface<StoreWriteFailure> {};
 
 TEST_P(BlockedSetAsDefault, IsShownKeepsTheStoreAndTheWindowGoesOn) {
     StoreSettings(ComSettings());
     SettingsStore().SetDefaultFile("/fw/before.hex");
     Start({QStringLiteral("/fw/app.hex")});
     {
-        const auto Block = GetParam().Start();
+        const auto Failing = GetParam().Start();
         const std::string FileBefore = ReadStoreText();
         DefFileChk().click();
         EXPECT_EQ(ReadStoreText(), FileBefore);
@@ -125,7 +125,8 @@ TEST_P(BlockedSetAsDefault, IsShownKeepsTheStoreAndTheWindowGoesOn) {
     EXPECT_EQ(SettingsStore().GetDefaultFile(), "/fw/next.hex");
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, BlockedSetAsDefault, ::testing::ValuesIn(AllWriteBlocks()),
+INSTANTIATE_TEST_SUITE_P(MainWindow, BlockedSetAsDefault,
+                         ::testing::ValuesIn(AllStoreWriteFailures()),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(MainWindowTest, BrowseStartsInTheNamesFolderAndTakesTheChosenFile) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/SettingsValues.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 #include "tests/support/UsbTestbed.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/download/TDownloadModule.h"
@@ -62,7 +62,7 @@ protected:
 
     RecordedErrors Errors;
     UsbTestbed Testbed;
-    PseudoTerminal Com;
+    TestPty Com;
     std::unique_ptr<Program> App;
 };
 

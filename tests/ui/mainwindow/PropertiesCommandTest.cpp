@@ -16,7 +16,7 @@
 namespace {
 
 // The line speed the link set on the pseudo-terminal when it opened it.
-speed_t LineSpeed(const PseudoTerminal& Terminal) {
+speed_t LineSpeed(const TestPty& Terminal) {
     termios Settings{};
     EXPECT_EQ(tcgetattr(Terminal.SlaveFd(), &Settings), 0);
     return cfgetospeed(&Settings);

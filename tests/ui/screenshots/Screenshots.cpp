@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 #include "tests/support/PanelSimProcess.h"
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 #include "tests/support/UsbTestbed.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/about/TAboutBox.h"
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(Folder);
     RecordedErrors Errors;
     UsbTestbed Testbed;
-    PseudoTerminal Silent; // a COM port whose panel never answers
+    TestPty Silent; // a COM port whose panel never answers
 
     SettingsForCom(false);
     MapComPort(3, QString::fromStdString(Silent.SlavePath()));

@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 #include "tests/support/StoreFiles.h"
-#include "tests/support/WriteBlocks.h"
+#include "tests/support/StoreWriteFailure.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/settings/TProperties.h"
 
@@ -156,7 +156,8 @@ TEST_F(PropertiesDialog, EnterIsOk) {
     EXPECT_TRUE(Store.GetReset());
 }
 
-class BlockedOk : public PropertiesDialog, public ::testing::WithParamInterface<WriteBlock> {};
+class BlockedOk : public PropertiesDialog,
+                  public ::testing::WithParamInterface<StoreWriteFailure> {};
 
 // The failure is shown naming the value, nothing stored is lost, and the dialog stays open with
 // the user's choices, so that OK can be tried again once the store can be written.
@@ -168,7 +169,7 @@ TEST_P(BlockedOk, IsShownKeepsTheStoreAndTheDialogOpen) {
     Child<QComboBox>(Dialog, "ComPortCh").setCurrentIndex(6);
     StoredSettings Before;
     {
-        const auto Block = GetParam().Start();
+        const auto Failing = GetParam().Start();
         Before = ReadStored(Store);
         const std::string FileBefore = ReadStoreText();
         Child<QPushButton>(Dialog, "PropertiesControlOk").click();
@@ -184,7 +185,7 @@ TEST_P(BlockedOk, IsShownKeepsTheStoreAndTheDialogOpen) {
     EXPECT_EQ(Store.GetComPort(), 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Properties, BlockedOk, ::testing::ValuesIn(AllWriteBlocks()),
+INSTANTIATE_TEST_SUITE_P(Properties, BlockedOk, ::testing::ValuesIn(AllStoreWriteFailures()),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(PropertiesDialog, HasItsTwoTabsAndListsTheDesignedItems) {

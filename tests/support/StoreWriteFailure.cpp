@@ -1,4 +1,4 @@
-#include "tests/support/WriteBlocks.h"
+#include "tests/support/StoreWriteFailure.h"
 
 #include "tests/support/StoreFiles.h"
 
@@ -70,11 +70,11 @@ FileSizeLimit::~FileSizeLimit() {
     std::signal(SIGXFSZ, SavedHandler);
 }
 
-void PrintTo(const WriteBlock& Block, std::ostream* Out) {
-    *Out << Block.Name;
+void PrintTo(const StoreWriteFailure& Failure, std::ostream* Out) {
+    *Out << Failure.Name;
 }
 
-std::vector<WriteBlock> AllWriteBlocks() {
+std::vector<StoreWriteFailure> AllStoreWriteFailures() {
     return {{"FolderIsAFile", [] { return std::make_shared<FolderIsAFile>(); }},
             {"DiskFull", [] { return std::make_shared<FileSizeLimit>(0); }},
             {"ReadOnlyFolder", [] { return std::make_shared<ReadOnlyFolder>(); }}};

@@ -52,12 +52,12 @@ private:
 
 // One way of making the store's writes fail, for tables of cases: Start makes the writes fail
 // until the object it returns is released.
-struct WriteBlock {
+struct StoreWriteFailure {
     const char* Name;
     std::function<std::shared_ptr<void>()> Start;
 };
 
-void PrintTo(const WriteBlock& Block, std::ostream* Out);
+void PrintTo(const StoreWriteFailure& Failure, std::ostream* Out);
 
 // A folder in the settings folder's place, a full disk, a read-only settings folder.
-std::vector<WriteBlock> AllWriteBlocks();
+std::vector<StoreWriteFailure> AllStoreWriteFailures();

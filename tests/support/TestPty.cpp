@@ -1,4 +1,4 @@
-#include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestPty.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,7 +62,7 @@ void MakeRaw(int Fd) {
         Fail("tcsetattr");
 }
 
-PseudoTerminal::PseudoTerminal() {
+TestPty::TestPty() {
     Master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (Master < 0)
         Fail("posix_openpt");
@@ -84,13 +84,13 @@ PseudoTerminal::PseudoTerminal() {
     }
 }
 
-PseudoTerminal::~PseudoTerminal() {
+TestPty::~TestPty() {
     ::close(SlaveKeeper);
     if (Master >= 0)
         ::close(Master);
 }
 
-void PseudoTerminal::HangUp() {
+void TestPty::HangUp() {
     if (Master >= 0)
         ::close(Master);
     Master = -1;

@@ -16,12 +16,12 @@ void MakeRaw(int Fd);
 // test talks through the master side. The slave is set raw and held open, so the master sees
 // no hang-up when the code under test closes and re-opens the device. Throws std::system_error
 // when no pseudo-terminal can be had.
-class PseudoTerminal {
+class TestPty {
 public:
-    PseudoTerminal();
-    ~PseudoTerminal();
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    TestPty();
+    ~TestPty();
+    TestPty(const TestPty&) = delete;
+    TestPty& operator=(const TestPty&) = delete;
 
     const std::string& SlavePath() const { return Slave; }
     int MasterFd() const { return Master; }
