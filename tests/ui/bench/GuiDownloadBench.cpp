@@ -18,6 +18,7 @@
 //
 //   bench_gui_download IMAGE DEVICE
 #include "settings/SettingsStore.h"
+#include "tests/support/SettingsFolders.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/animation/TAnimate.h"
 #include "ui/download/TDownloadModule.h"
@@ -30,7 +31,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -121,10 +121,8 @@ int main(int argc, char** argv) {
         std::fputs("usage: bench_gui_download IMAGE DEVICE\n", stderr);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir ConfigHome;
-    qputenv("XDG_CONFIG_HOME", ConfigHome.path().toLocal8Bit());
+    UseOffscreenUnlessTold();
+    const SettingsFolders Folders;
     QApplication App(argc, argv);
     SettingsStore().StoreAll({1, 4, 4, false, true});
     MapComPort(1, QString::fromLocal8Bit(argv[2]));

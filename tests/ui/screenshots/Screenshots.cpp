@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 #include "tests/support/PanelSimProcess.h"
+#include "tests/support/SettingsFolders.h"
 #include "tests/support/TestPty.h"
 #include "tests/support/UsbTestbed.h"
 #include "tests/ui/support/UiTestSupport.h"
@@ -17,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -123,10 +123,8 @@ void SettingsForCom(bool DetectUSB) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir ConfigHome;
-    qputenv("XDG_CONFIG_HOME", ConfigHome.path().toLocal8Bit());
+    UseOffscreenUnlessTold();
+    const SettingsFolders Folders;
     QApplication App(argc, argv);
     if (argc != 2) {
         std::fputs("usage: ui-screenshots FOLDER\n", stderr);

@@ -37,6 +37,11 @@ void ClearSettings() {
     Settings.sync();
 }
 
+void UseOffscreenUnlessTold() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 QString StatusText(const QWidget& Window, const char* Name) {
     return Child<TStatusBar>(Window, Name).Text();
 }

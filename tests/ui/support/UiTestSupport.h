@@ -42,5 +42,9 @@ void MapComPort(int Number, const QString& Device);
 // Removes every setting, [Ports] included.
 void ClearSettings();
 
+// Qt's offscreen platform unless QT_QPA_PLATFORM names another; called before the QApplication
+// is made. Listing the tests at build time runs without the tests' environment, hence the default.
+void UseOffscreenUnlessTold();
+
 // The text of panel 1 of the status bar Name ("StatusBar" or "StatusBarLine2") of Window.
 QString StatusText(const QWidget& Window, const char* Name);
