@@ -1,13 +1,13 @@
 #include "engine/DownloadRun.h"
 
 #include "engine/FrameExchange.h"
-#include "link/CSerial.h"
 #include "tests/e2e/RecordingView.h"
 #include "tests/support/FileBlocks.h"
 #include "tests/support/HexText.h"
 #include "tests/support/PanelSimProcess.h"
 #include "tests/support/ScriptedPanel.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestLink.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -46,14 +46,14 @@ protected:
     // Starts the panel simulator with Options and opens the link to it.
     PanelSimProcess& StartSimulator(const std::vector<std::string>& Options) {
         Simulator.emplace(Options);
-        OpenLink(Simulator->Device());
+        Link = OpenLinkOn(Simulator->Device());
         return *Simulator;
     }
 
     // Starts a scripted panel and opens the link to it.
     ScriptedPanel& StartScriptedPanel() {
         Scripted.emplace();
-        OpenLink(Scripted->DevicePath());
+        Link = OpenLinkOn(Scripted->DevicePath());
         return *Scripted;
     }
 
@@ -62,13 +62,6 @@ protected:
     std::optional<ScriptedPanel> Scripted;
     std::unique_ptr<CSerial> Link;
     RecordingView View;
-
-private:
-    void OpenLink(const std::string& Device) {
-        Link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
-        Link->SetComDevice(QString::fromStdString(Device));
-        Link->Open();
-    }
 };
 
 TEST_F(DownloadRun, CompleteDownloadLeavesTheImageInFlash) {

@@ -1,10 +1,10 @@
 #include "engine/DownloadRun.h"
 #include "engine/FrameExchange.h"
-#include "link/CSerial.h"
 #include "tests/e2e/RecordingView.h"
 #include "tests/support/HexText.h"
 #include "tests/support/PanelSimProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestLink.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -73,21 +73,20 @@ TEST_P(LowRateDownload, FirstFrameLeavesAfterTheReadyBytesAndNoFrameIsSentTwice)
     const std::string App = WriteApplication(Folder);
     PanelSimProcess Panel({"--baud", std::to_string(C.Baud), "--erase-ms", "1500",
                            "--while-erasing", C.WhileErasing});
-    CSerial Link(1, C.Baud, C.Baud, 50, 500, false);
-    Link.SetComDevice(QString::fromStdString(Panel.Device()));
+    const auto Link = LinkOn(Panel.Device(), C.Baud);
     std::vector<std::uint8_t> SentBytes;
     std::vector<std::uint8_t> ReceivedBeforeFirstFrame;
-    Link.SetTap([&](bool Sent, const std::uint8_t* Data, int Count, auto) {
+    Link->SetTap([&](bool Sent, const std::uint8_t* Data, int Count, auto) {
         if (Sent)
             SentBytes.insert(SentBytes.end(), Data, Data + Count);
         else if (SentBytes.size() <= BootBytes)
             ReceivedBeforeFirstFrame.insert(ReceivedBeforeFirstFrame.end(), Data, Data + Count);
     });
-    Link.Open();
+    Link->Open();
     RecordingView View;
 
     const DownloadOutcome Outcome =
-        RunDownload(App, Examples, Link, {[] { return false; }, [] { return true; }}, View);
+        RunDownload(App, Examples, *Link, {[] { return false; }, [] { return true; }}, View);
 
     EXPECT_TRUE(Outcome.Complete) << Outcome.Message << "\n" << Panel.Log();
     // The wake-up's answer, then the erase's end and the ready byte, and only then a frame.

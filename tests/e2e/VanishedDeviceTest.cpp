@@ -1,9 +1,9 @@
 #include "engine/DownloadRun.h"
-#include "link/CSerial.h"
 #include "tests/e2e/RecordingView.h"
 #include "tests/support/HexText.h"
 #include "tests/support/PanelSimProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestLink.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -76,13 +76,11 @@ TEST_P(VanishedDevice, EndsTheDownloadAtOnceWithTheStagesMessageAndTheReason) {
     const VanishCase& C = GetParam();
     const std::string App = WriteApplication();
     PanelSimProcess Panel(C.SimOptions);
-    CSerial Link(1, C.Rate, C.Rate, 50, 500, false);
-    Link.SetComDevice(QString::fromStdString(Panel.Device()));
-    Link.Open();
+    const auto Link = OpenLinkOn(Panel.Device(), C.Rate);
     UnplugView View(Panel, C);
     const DownloadSettings Settings{[] { return false; }, [] { return true; }};
 
-    const DownloadOutcome Outcome = RunDownload(App, Examples, Link, Settings, View);
+    const DownloadOutcome Outcome = RunDownload(App, Examples, *Link, Settings, View);
 
     ASSERT_TRUE(View.SinceUnplug.isValid())
         << "ended before the device was pulled out: " << Outcome.Message;
@@ -102,7 +100,7 @@ TEST_P(VanishedDevice, EndsTheDownloadAtOnceWithTheStagesMessageAndTheReason) {
             (View.Steps[I] == DownloadStep::Writing || View.Steps[I] == DownloadStep::Verifying);
         EXPECT_FALSE(LaterStage) << View.Reports[I].first;
     }
-    EXPECT_FALSE(Link.IsOpen());
+    EXPECT_FALSE(Link->IsOpen());
 }
 
 constexpr char LoaderTimeout[] = "Receive timeout when transmitting application loader";

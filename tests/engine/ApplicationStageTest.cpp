@@ -1,6 +1,5 @@
 #include "engine/FrameExchange.h"
 #include "engine/TApplicationFile.h"
-#include "link/CSerial.h"
 #include "tests/engine/FirstPair.h"
 #include "tests/support/ScriptedPanel.h"
 
@@ -11,13 +10,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class ApplicationStageTest : public ::testing::Test {
+class ApplicationStageTest : public PanelLinkTest {
 protected:
     void SetUp() override {
-        StartFromTheFirstPair();
-        Link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
-        Link->SetComDevice(QString::fromStdString(Panel.DevicePath()));
-        Link->Open();
+        PanelLinkTest::SetUp();
         Image.OnProgress = [this](const std::string& Text, int Position, bool&) {
             Reports.emplace_back(Text, Position);
         };
@@ -32,8 +28,6 @@ protected:
         return {[] { return false; }, [On] { return On; }};
     }
 
-    ScriptedPanel Panel;
-    std::unique_ptr<CSerial> Link;
     TApplicationFile Image;
     std::vector<std::pair<std::string, int>> Reports;
 };

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "engine/FrameExchange.h"
-#include "link/CSerial.h"
 #include "tests/support/ScriptedPanel.h"
+#include "tests/support/TestLink.h"
 
-#include <QString>
 #include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
 
 // The start/ack pair is program-wide and switches with every frame, as it carries over from one
 // download to the next in the program, so the tests of one process share it. A test that
@@ -16,10 +17,20 @@ inline void StartFromTheFirstPair() {
     if (CurrentSequence().StartByte == FirstSequence.StartByte)
         return;
     ScriptedPanel Panel;
-    CSerial Link(1, 115200, 115200, 50, 500, false);
-    Link.SetComDevice(QString::fromStdString(Panel.DevicePath()));
-    Link.Open();
+    const auto Link = OpenLinkOn(Panel.DevicePath());
     Panel.Replies = {{CurrentSequence().AckByte}};
     const std::uint8_t Reset = 0x52;
-    SendFrame(Link, &Reset, 1);
+    SendFrame(*Link, &Reset, 1);
 }
+
+// A scripted panel and a link opened to it, the pair back at the first one.
+class PanelLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartFromTheFirstPair();
+        Link = OpenLinkOn(Panel.DevicePath());
+    }
+
+    ScriptedPanel Panel;
+    std::unique_ptr<CSerial> Link;
+};

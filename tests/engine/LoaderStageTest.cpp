@@ -1,5 +1,5 @@
 #include "engine/TAppLoadFile.h"
-#include "link/CSerial.h"
+#include "tests/support/TestLink.h"
 #include "tests/support/TestPty.h"
 
 #include <QElapsedTimer>
@@ -36,9 +36,7 @@ void PrintTo(const EraseWaitCase& Case, std::ostream* Out) {
 class EraseWait : public ::testing::TestWithParam<EraseWaitCase> {
 protected:
     void SetUp() override {
-        Link = std::make_unique<CSerial>(1, 9600, 9600, 50, 500, false);
-        Link->SetComDevice(QString::fromStdString(Pty.SlavePath()));
-        Link->Open();
+        Link = OpenLinkOn(Pty.SlavePath(), 9600);
         Loader.OnProgress = [this](const std::string& Text, int, bool&) {
             Reports.emplace_back(Text, Clock.elapsed());
         };

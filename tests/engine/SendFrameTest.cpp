@@ -1,5 +1,4 @@
 #include "engine/FrameExchange.h"
-#include "link/CSerial.h"
 #include "tests/engine/FirstPair.h"
 #include "tests/support/ScriptedPanel.h"
 
@@ -11,23 +10,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class SendFrameTest : public ::testing::Test {
+class SendFrameTest : public PanelLinkTest {
 protected:
-    void SetUp() override {
-        StartFromTheFirstPair();
-        Link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
-        Link->SetComDevice(QString::fromStdString(Panel.DevicePath()));
-        Link->Open();
-    }
-
     // Sends the reset command, the shortest frame.
     int SendReset() {
         const std::uint8_t Reset = 0x52;
         return SendFrame(*Link, &Reset, 1);
     }
-
-    ScriptedPanel Panel;
-    std::unique_ptr<CSerial> Link;
 };
 
 struct ReplyCase {

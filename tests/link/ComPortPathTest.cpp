@@ -54,15 +54,14 @@ TEST(PortsSet, OpenAsksForTheSetDevicesAfresh) {
 
 TEST(PortsSet, ComDeviceOverridesTheSetDevice) {
     TestPty Pty;
-    CSerial Link(15, 115200, 115200, 50, 500, false);
-    Link.SetComPortDevices([] { return ComPortDevices{{15, "/dev/pyxalis-no-such-device"}}; });
-    Link.SetComDevice(QString::fromStdString(Pty.SlavePath()));
-    EXPECT_FALSE(OpenError(Link));
+    const auto Link = LinkOn(Pty.SlavePath());
+    Link->SetComPortDevices([] { return ComPortDevices{{15, "/dev/pyxalis-no-such-device"}}; });
+    EXPECT_FALSE(OpenError(*Link));
 
-    Link.SetComDevice({});
-    const auto Error = OpenError(Link);
+    Link->SetComDevice({});
+    const auto Error = OpenError(*Link);
     ASSERT_TRUE(Error);
-    EXPECT_EQ(Link.DevicePath().toStdString(), "/dev/pyxalis-no-such-device");
+    EXPECT_EQ(Link->DevicePath().toStdString(), "/dev/pyxalis-no-such-device");
 }
 
 } // namespace

@@ -3,21 +3,6 @@
 #include <poll.h>
 #include <sys/resource.h>
 
-std::unique_ptr<CSerial> LinkOn(const std::string& Device, unsigned BaudRate, bool DetectUSB) {
-    auto Link = std::make_unique<CSerial>(15, BaudRate, 115200, 50, 500, DetectUSB);
-    Link->SetComDevice(QString::fromStdString(Device));
-    return Link;
-}
-
-std::optional<CSerialError> OpenError(CSerial& Link) {
-    try {
-        Link.Open();
-    } catch (const CSerialError& Error) {
-        return Error;
-    }
-    return std::nullopt;
-}
-
 bool WaitForInput(int Fd) {
     pollfd Wait{Fd, POLLIN, 0};
     return ::poll(&Wait, 1, 2000) == 1;

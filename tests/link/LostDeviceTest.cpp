@@ -46,10 +46,7 @@ bool WriteOne(CSerial& Link) {
 
 class LostDevice : public ::testing::TestWithParam<LossCase> {
 protected:
-    void SetUp() override {
-        Link = LinkOn(Pty.SlavePath(), 9600);
-        Link->Open();
-    }
+    void SetUp() override { Link = OpenLinkOn(Pty.SlavePath(), 9600); }
 
     TestPty Pty;
     std::unique_ptr<CSerial> Link;
@@ -87,8 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, LostDevice,
 
 TEST(LostDeviceLink, SilentDeviceThatIsStillThereIsNotLost) {
     TestPty Pty;
-    auto Link = LinkOn(Pty.SlavePath());
-    Link->Open();
+    auto Link = OpenLinkOn(Pty.SlavePath());
     char Byte = 0;
     EXPECT_EQ(Link->Read(&Byte, 1, 200), 0);
     EXPECT_FALSE(Link->DeviceLost());
@@ -99,8 +95,7 @@ TEST(LostDeviceLink, SilentDeviceThatIsStillThereIsNotLost) {
 TEST(LostDeviceLink, OpeningAgainForgetsTheLoss) {
     TestPty Gone;
     TestPty Next;
-    auto Link = LinkOn(Gone.SlavePath());
-    Link->Open();
+    auto Link = OpenLinkOn(Gone.SlavePath());
     Gone.HangUp();
     char Byte = 0;
     EXPECT_EQ(Link->Read(&Byte, 1, 1000), 0);

@@ -24,8 +24,7 @@ class OpenAtRate : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(OpenAtRate, SetsEightDataBitsNoParityOneStopBitNoFlowControl) {
     TestPty Pty;
-    auto Link = LinkOn(Pty.SlavePath(), GetParam().Rate);
-    Link->Open();
+    auto Link = OpenLinkOn(Pty.SlavePath(), GetParam().Rate);
 
     termios Line{};
     ASSERT_EQ(::tcgetattr(Pty.SlaveFd(), &Line), 0);
@@ -75,8 +74,7 @@ TEST(CSerialOpen, MissingDeviceFailsWithReasonAndHint) {
 
 TEST(CSerialOpen, DeviceHeldByAnotherLinkFailsThenOpensOnceReleased) {
     TestPty Pty;
-    auto Holder = LinkOn(Pty.SlavePath());
-    Holder->Open();
+    auto Holder = OpenLinkOn(Pty.SlavePath());
     auto Link = LinkOn(Pty.SlavePath());
 
     const auto Error = OpenError(*Link);

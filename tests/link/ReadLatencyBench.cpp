@@ -19,9 +19,7 @@ int main(int argc, char** argv) {
     QCoreApplication App(argc, argv);
     constexpr int Rounds = 300;
     TestPty Pty;
-    CSerial Link(1, 115200, 115200, 50, 500, false);
-    Link.SetComDevice(QString::fromStdString(Pty.SlavePath()));
-    Link.Open();
+    const std::unique_ptr<CSerial> Link = OpenLinkOn(Pty.SlavePath());
 
     std::vector<Clock::time_point> SentAt(Rounds);
     std::atomic<int> Ready{-1};
@@ -43,7 +41,7 @@ int main(int argc, char** argv) {
     for (int Round = 0; Round < Rounds; ++Round) {
         char Byte = 0;
         Ready.store(Round);
-        if (Link.Read(&Byte, 1, 1000) != 1) {
+        if (Link->Read(&Byte, 1, 1000) != 1) {
             std::fprintf(stderr, "round %d: no byte\n", Round);
             Sender.join();
             return 1;
@@ -68,7 +66,7 @@ int main(int argc, char** argv) {
 
     char Byte = 0;
     const double IdleBefore = CpuSeconds();
-    Link.Read(&Byte, 1, 1000);
+    Link->Read(&Byte, 1, 1000);
     std::printf("processor time of a 1 s Read with no byte: %.1f ms\n",
                 (CpuSeconds() - IdleBefore) * 1000.0);
     return 0;

@@ -15,10 +15,7 @@ namespace {
 
 class OpenLink : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Link = LinkOn(Pty.SlavePath());
-        Link->Open();
-    }
+    void SetUp() override { Link = OpenLinkOn(Pty.SlavePath()); }
 
     // Sends Bytes from the far end and waits until they have arrived at the link's side.
     void Arrive(std::string_view Bytes) {

@@ -25,9 +25,7 @@ UsbTestbed::Adapter Arduino(const std::string& Tty) {
 class UsbLink : public ::testing::Test {
 protected:
     std::unique_ptr<CSerial> Link(bool DetectUSB) {
-        auto Made = std::make_unique<CSerial>(15, 9600, 57600, 50, 500, DetectUSB);
-        Made->SetComDevice(QString::fromStdString(Com.SlavePath()));
-        return Made;
+        return LinkOn(Com.SlavePath(), 9600, DetectUSB, 57600);
     }
 
     UsbTestbed Testbed;

@@ -16,10 +16,7 @@ namespace {
 // bits a byte at the link's rate.
 class WaitUntilSent : public ::testing::Test {
 protected:
-    void OpenAt(unsigned BaudRate) {
-        Link = LinkOn(Pty.SlavePath(), BaudRate);
-        Link->Open();
-    }
+    void OpenAt(unsigned BaudRate) { Link = OpenLinkOn(Pty.SlavePath(), BaudRate); }
 
     void WriteBytes(int Count) {
         const std::string Bytes(static_cast<std::size_t>(Count), 'x');

@@ -1,6 +1,7 @@
 #include "tests/ui/download/DownloadFixture.h"
 
 #include "settings/SettingsStore.h"
+#include "tests/support/TestLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,11 +31,8 @@ DownloadFixture::~DownloadFixture() {
 }
 
 int DownloadFixture::Download(const QString& AppFileName, const std::string& Device) {
-    if (!Link) {
-        Link = std::make_unique<CSerial>(1, 115200, 115200, 50, 500, false);
-        Link->SetComDevice(QString::fromStdString(Device));
-        Link->Open();
-    }
+    if (!Link)
+        Link = OpenLinkOn(Device);
     return Module.Download(AppFileName, *Link, *MessageBar, *StatusLine);
 }
 
