@@ -9,13 +9,7 @@
 
 namespace {
 
-class LinkSetupTest : public ::testing::Test {
-protected:
-    void SetUp() override { RemoveStore(); }
-    void TearDown() override { RemoveStore(); }
-
-    SettingsStore Store;
-};
+class LinkSetupTest : public StoreTest {};
 
 TEST_F(LinkSetupTest, ReadsTheFourLinkValuesWithTheirDefaults) {
     EXPECT_EQ(ReadLinkParameters(Store), (LinkParameters{1, 19200, 115200, true}));

@@ -4,6 +4,7 @@
 #include "link/ComPortPath.h"
 #include "linksetup/LinkSetup.h"
 #include "settings/UserSettings.h"
+#include "tests/support/StoreFiles.h"
 #include "tests/support/TestPty.h"
 
 #include <QDir>
@@ -16,27 +17,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QSettings UserSettings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, SettingsOrganization,
-                     SettingsApplication);
-}
-
 class PortsGroup : public ::testing::Test {
 protected:
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
 
     static void Clear() {
-        QSettings Settings = UserSettings();
-        Settings.remove(QStringLiteral("Ports"));
-        Settings.sync();
-    }
-
-    static void Map(int Number, const std::string& Device) {
-        QSettings Settings = UserSettings();
-        Settings.setValue(QStringLiteral("Ports/COM%1").arg(Number),
-                          QString::fromStdString(Device));
-        Settings.sync();
+        const std::unique_ptr<QSettings> Settings = OpenUserSettings();
+        Settings->remove(QStringLiteral("Ports"));
+        Settings->sync();
     }
 
     // A link on COM port 15 as the programs build it, at 115200 bit/s, without USB detection.
@@ -44,7 +33,7 @@ protected:
 };
 
 TEST_F(PortsGroup, MappedPortNamesTheDeviceSet) {
-    Map(15, "/dev/ttyACM0");
+    MapComPort(15, "/dev/ttyACM0");
     const ComPortDevices Set = ReadComPortDevices();
     EXPECT_EQ(ComPortPath(15, Set).toStdString(), "/dev/ttyACM0");
     EXPECT_EQ(ComPortPath(14, Set).toStdString(), "/dev/ttyS13");
@@ -68,12 +57,7 @@ TEST_F(PortsGroup, AMachineWideFileSetsNoDevice) {
 
 TEST_F(PortsGroup, SettingsFileIsWhereUsersEditIt) {
     TestPty Pty;
-    const QString Folder = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/Corvane";
-    ASSERT_TRUE(QDir().mkpath(Folder));
-    QFile File(Folder + "/Pyxalis AppLoader.conf");
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    File.write(QByteArray("[Ports]\nCOM15=") + Pty.SlavePath().c_str() + "\n");
-    File.close();
+    WriteStoreText("[Ports]\nCOM15=" + Pty.SlavePath() + "\n");
 
     const auto Link = Com15();
     ASSERT_NO_THROW(Link->Open());
@@ -87,19 +71,19 @@ TEST_F(PortsGroup, OpenReadsTheMappingAfresh) {
     TestPty Second;
     const auto Link = Com15();
 
-    Map(15, First.SlavePath());
+    MapComPort(15, First.SlavePath());
     ASSERT_NO_THROW(Link->Open());
     EXPECT_EQ(Link->DevicePath().toStdString(), First.SlavePath());
 
-    Map(15, Second.SlavePath());
+    MapComPort(15, Second.SlavePath());
     ASSERT_NO_THROW(Link->Open());
     EXPECT_EQ(Link->DevicePath().toStdString(), Second.SlavePath());
 }
 
 TEST_F(PortsGroup, ListShowsFirstTwentyAndEveryMappedPort) {
     TestPty Pty;
-    Map(3, "/dev/pyxalis-no-such-device");
-    Map(42, Pty.SlavePath());
+    MapComPort(3, "/dev/pyxalis-no-such-device");
+    MapComPort(42, Pty.SlavePath());
 
     const std::vector<ComPortMapping> List = ListComPortMappings(ReadComPortDevices());
 

@@ -10,13 +10,7 @@
 
 namespace {
 
-class DamagedStore : public ::testing::Test {
-protected:
-    void SetUp() override { RemoveStore(); }
-    void TearDown() override { RemoveStore(); }
-
-    SettingsStore Store;
-};
+class DamagedStore : public StoreTest {};
 
 struct DamageCase {
     const char* Name;

@@ -12,13 +12,7 @@
 
 namespace {
 
-class SettingsStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { RemoveStore(); }
-    void TearDown() override { RemoveStore(); }
-
-    SettingsStore Store;
-};
+class SettingsStoreTest : public StoreTest {};
 
 TEST_F(SettingsStoreTest, ReadsDefaultsWithoutWritingAnything) {
     const StoredSettings Defaults{{1, 1, 4, true, false}, ""};

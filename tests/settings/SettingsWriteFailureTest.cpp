@@ -12,13 +12,7 @@
 
 namespace {
 
-class SettingsWriteTest : public ::testing::Test {
-protected:
-    void SetUp() override { RemoveStore(); }
-    void TearDown() override { RemoveStore(); }
-
-    SettingsStore Store;
-};
+class SettingsWriteTest : public StoreTest {};
 
 void ExpectWriteFailure(const std::function<void()>& Write, const std::string& Message) {
     try {

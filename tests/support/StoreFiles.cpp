@@ -1,5 +1,7 @@
 #include "tests/support/StoreFiles.h"
 
+#include "settings/UserSettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -58,4 +60,10 @@ std::string ReadStoreText() {
     if (!File.open(QIODevice::ReadOnly))
         return {};
     return File.readAll().toStdString();
+}
+
+void MapComPort(int Number, const std::string& Device) {
+    const std::unique_ptr<QSettings> Settings = OpenUserSettings();
+    Settings->setValue(QStringLiteral("Ports/COM%1").arg(Number), QString::fromStdString(Device));
+    Settings->sync();
 }

@@ -4,6 +4,7 @@
 #include "settings/SettingsValues.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
@@ -31,3 +32,15 @@ void WriteStoreText(const std::string& Text);
 
 // The settings file byte for byte; empty when there is none.
 std::string ReadStoreText();
+
+// Maps "COM Port" Number to Device in the [Ports] group of the settings file.
+void MapComPort(int Number, const std::string& Device);
+
+// A test of the settings store: no settings file before it starts or after it ends.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { RemoveStore(); }
+    void TearDown() override { RemoveStore(); }
+
+    SettingsStore Store;
+};

@@ -19,6 +19,7 @@
 //   bench_gui_download IMAGE DEVICE
 #include "settings/SettingsStore.h"
 #include "tests/support/SettingsFolders.h"
+#include "tests/support/StoreFiles.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/animation/TAnimate.h"
 #include "ui/download/TDownloadModule.h"
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
     const SettingsFolders Folders;
     QApplication App(argc, argv);
     SettingsStore().StoreAll({1, 4, 4, false, true});
-    MapComPort(1, QString::fromLocal8Bit(argv[2]));
+    MapComPort(1, argv[2]);
 
     // The program's three long-lived objects, made in the program's order.
     TFlashApp Window(QStringList{QString::fromLocal8Bit(argv[1])});

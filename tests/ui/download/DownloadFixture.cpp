@@ -3,8 +3,6 @@
 #include "settings/SettingsStore.h"
 #include "tests/support/TestLink.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -34,17 +32,4 @@ int DownloadFixture::Download(const QString& AppFileName, const std::string& Dev
     if (!Link)
         Link = OpenLinkOn(Device);
     return Module.Download(AppFileName, *Link, *MessageBar, *StatusLine);
-}
-
-void ReplaceSettingsFile(const QByteArray& Text) {
-    const QString Folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Corvane";
-    const QString Path = Folder + "/Pyxalis AppLoader.conf";
-    // Qt trusts its copy of the file while size and time stamp look unchanged: one read with
-    // the file gone makes it read the new one.
-    QFile::remove(Path);
-    SettingsStore().GetComPort();
-    QDir().mkpath(Folder);
-    QFile File(Path);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    ASSERT_EQ(File.write(Text), Text.size());
 }

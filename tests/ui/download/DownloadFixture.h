@@ -44,6 +44,3 @@ protected:
 private:
     BeepFunction PreviousBeep;
 };
-
-// Replaces the settings file by Text, so that the next read of the store sees it.
-void ReplaceSettingsFile(const QByteArray& Text);

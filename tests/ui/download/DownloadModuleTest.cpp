@@ -3,6 +3,7 @@
 #include "settings/SettingsStore.h"
 #include "tests/support/OddPaths.h"
 #include "tests/support/PanelSimProcess.h"
+#include "tests/support/StoreFiles.h"
 #include "tests/ui/download/DownloadFixture.h"
 #include "ui/animation/TAnimate.h"
 
@@ -277,7 +278,7 @@ TEST_F(DownloadModuleTest, ErrorOfAnotherKindPassesThroughWithTheDialogClosed) {
     Watch.OnLook = [&](TDownloading& Dialog) {
         if (!Damaged && Dialog.InfoText->text() == "Erasing flash memory") {
             // "Reset" as a list: reading it at the end of the download throws.
-            ReplaceSettingsFile("[General]\nReset=1, 2\n");
+            WriteStoreText("[General]\nReset=1, 2\n");
             Damaged = true;
         }
     };

@@ -1,5 +1,6 @@
 #include "tests/support/FileBlocks.h"
 #include "tests/support/PanelSimProcess.h"
+#include "tests/support/StoreFiles.h"
 #include "tests/support/TestPty.h"
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 
@@ -21,9 +22,7 @@ namespace {
 class Downloads : public MainWindowTest {
 protected:
     // "COM Port" 3 leads to the simulator.
-    void UsePanel(const PanelSimProcess& Panel) {
-        MapComPort(3, QString::fromStdString(Panel.Device()));
-    }
+    void UsePanel(const PanelSimProcess& Panel) { MapComPort(3, Panel.Device()); }
 };
 
 TEST_F(Downloads, DownloadButtonLoadsTheImageIntoThePanel) {
@@ -200,7 +199,7 @@ TEST_F(Downloads, FailedUsbOpenIsShownAndTheWindowStaysUsable) {
 }
 
 TEST_F(Downloads, FailedOpenComPortIsShownWithItsReasonAndCanBeRetried) {
-    MapComPort(3, QStringLiteral("/dev/pyxalis-no-such-port"));
+    MapComPort(3, "/dev/pyxalis-no-such-port");
     StoreSettings(ComSettings());
     Start({SampleApp()});
 
@@ -215,7 +214,7 @@ TEST_F(Downloads, FailedOpenComPortIsShownWithItsReasonAndCanBeRetried) {
     EXPECT_TRUE(Timer().isActive());
 
     // The mapping is read at every open: the next try reaches the device.
-    MapComPort(3, QString::fromStdString(Com.SlavePath()));
+    MapComPort(3, Com.SlavePath());
     Button("OpenCOMBtn").click();
     EXPECT_EQ(Errors.Texts.size(), 1);
     EXPECT_EQ(Status(), QStringLiteral("Ready to download on serial COM"));

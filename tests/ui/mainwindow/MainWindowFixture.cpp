@@ -1,6 +1,7 @@
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 
 #include "settings/SettingsStore.h"
+#include "tests/support/StoreFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +18,7 @@ Program::Program(const QStringList& Arguments)
 
 MainWindowTest::MainWindowTest() {
     ClearSettings();
-    MapComPort(3, QString::fromStdString(Com.SlavePath()));
+    MapComPort(3, Com.SlavePath());
 }
 
 MainWindowTest::~MainWindowTest() {

@@ -1,4 +1,5 @@
 #include "tests/support/PanelSimProcess.h"
+#include "tests/support/StoreFiles.h"
 #include "tests/ui/mainwindow/MainWindowFixture.h"
 #include "ui/download/TDownloading.h"
 
@@ -41,7 +42,7 @@ public:
     void OverCom(std::unique_ptr<PanelSimProcess> Sim) {
         Panel = std::move(Sim);
         if (Panel)
-            MapComPort(3, QString::fromStdString(Panel->Device()));
+            MapComPort(3, Panel->Device());
         StoreSettings(ComSettings());
         Start({SampleApp()});
         Button("OpenCOMBtn").click();
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ScreenReader& S) {
                       // The real message box, for the port that cannot be opened.
                       const ErrorDisplayFunction Recorder = SetErrorDisplay({});
-                      MapComPort(3, QStringLiteral("/dev/pyxalis-no-such-port"));
+                      MapComPort(3, "/dev/pyxalis-no-such-port");
                       S.Button("OpenCOMBtn").click();
                       SetErrorDisplay(Recorder);
                   }}),

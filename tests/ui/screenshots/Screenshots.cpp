@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 #include "tests/support/PanelSimProcess.h"
 #include "tests/support/SettingsFolders.h"
+#include "tests/support/StoreFiles.h"
 #include "tests/support/TestPty.h"
 #include "tests/support/UsbTestbed.h"
 #include "tests/ui/support/UiTestSupport.h"
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     TestPty Silent; // a COM port whose panel never answers
 
     SettingsForCom(false);
-    MapComPort(3, QString::fromStdString(Silent.SlavePath()));
+    MapComPort(3, Silent.SlavePath());
     {
         MainWindow Main;
         Save(Main.Window, "main-three-step");
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
         // Paced like a real line, with the panel's usual erase time.
         PanelSimProcess Panel({"--baud", "115200", "--erase-ms", "1500"});
         SettingsForCom(false);
-        MapComPort(3, QString::fromStdString(Panel.Device()));
+        MapComPort(3, Panel.Device());
         MainWindow Main;
         // The dialog centres over the active window.
         Main.Window.activateWindow();

@@ -39,13 +39,9 @@ Shown ShownBy(const TProperties& Dialog) {
             Child<QCheckBox>(Dialog, "ResetApp").isChecked()};
 }
 
-class PropertiesDialog : public ::testing::Test {
+class PropertiesDialog : public StoreTest {
 protected:
-    PropertiesDialog() { RemoveStore(); }
-    ~PropertiesDialog() override { RemoveStore(); }
-
     RecordedErrors Errors;
-    SettingsStore Store;
 };
 
 struct LoadCase {
@@ -163,7 +159,7 @@ class BlockedOk : public PropertiesDialog,
 // the user's choices, so that OK can be tried again once the store can be written.
 TEST_P(BlockedOk, IsShownKeepsTheStoreAndTheDialogOpen) {
     Store.StoreAll({3, 2, 1, false, true});
-    MapComPort(3, QStringLiteral("/dev/ttyUSB0"));
+    MapComPort(3, "/dev/ttyUSB0");
     TProperties Dialog;
     Dialog.show();
     Child<QComboBox>(Dialog, "ComPortCh").setCurrentIndex(6);

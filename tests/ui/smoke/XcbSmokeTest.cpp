@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 #include "tests/support/PanelSimProcess.h"
+#include "tests/support/StoreFiles.h"
 #include "tests/ui/support/UiTestSupport.h"
 #include "ui/download/TDownloadModule.h"
 #include "ui/mainwindow/TFlashApp.h"
@@ -19,7 +20,7 @@ TEST(XcbSmoke, DownloadToTheSimulatorByClicks) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     PanelSimProcess Panel({"--baud", "115200", "--erase-ms", "300"});
     ClearSettings();
-    MapComPort(1, QString::fromStdString(Panel.Device()));
+    MapComPort(1, Panel.Device());
     SettingsStore().StoreAll({1, 4, 4, false, true});
     RecordedErrors Errors;
 

@@ -36,9 +36,6 @@ private:
     ErrorDisplayFunction Previous;
 };
 
-// Maps "COM Port" Number to Device in the [Ports] group of the settings file.
-void MapComPort(int Number, const QString& Device);
-
 // Removes every setting, [Ports] included.
 void ClearSettings();
 
