@@ -1,13 +1,11 @@
 #pragma once
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Examples.h"
 #include "tests/support/TempFolder.h"
 
 #include <string>
 #include <vector>
-
-inline const std::string Examples = PYXALIS_EXAMPLES;
-inline const std::string SampleApp = Examples + "/sample-app.hex";
 
 // pyxalis-flash as a child process. Every run gets a fresh settings folder of its own as
 // XDG_CONFIG_HOME, so the developer's own settings are never read or written.

@@ -2,8 +2,9 @@
 
 #include "engine/FrameExchange.h"
 #include "tests/e2e/RecordingView.h"
+#include "tests/e2e/TestApplication.h"
+#include "tests/support/Examples.h"
 #include "tests/support/FileBlocks.h"
-#include "tests/support/HexText.h"
 #include "tests/support/PanelSimProcess.h"
 #include "tests/support/ScriptedPanel.h"
 #include "tests/support/TempFolder.h"
@@ -16,9 +17,6 @@
 
 namespace {
 
-const std::string Examples = PYXALIS_EXAMPLES;
-const std::string SampleApp = Examples + "/sample-app.hex";
-
 DownloadSettings Settings(bool Reset, bool DetectUsb = false) {
     return {[DetectUsb] { return DetectUsb; }, [Reset] { return Reset; }};
 }
@@ -28,21 +26,6 @@ DownloadSettings Settings(bool Reset, bool DetectUsb = false) {
 // closed before the panel goes, as a PC would.
 class DownloadRun : public ::testing::Test {
 protected:
-    // Writes an application of Blocks blocks of distinct contents from 0x20000; returns its path.
-    std::string WriteApplication(int Blocks) const {
-        std::vector<std::string> Lines{UpperAddressRecord(0x0002)};
-        for (int B = 0; B < Blocks; ++B) {
-            for (int Offset = 0; Offset < 256; Offset += 16) {
-                std::vector<std::uint8_t> Data;
-                for (int I = 0; I < 16; ++I)
-                    Data.push_back(static_cast<std::uint8_t>(B * 31 + Offset + I));
-                Lines.push_back(DataRecord(static_cast<unsigned>(B * 256 + Offset), Data));
-            }
-        }
-        Lines.push_back(EndRecord);
-        return Folder.Write("app.hex", HexFile(Lines));
-    }
-
     // Starts the panel simulator with Options and opens the link to it.
     PanelSimProcess& StartSimulator(const std::vector<std::string>& Options) {
         Simulator.emplace(Options);
@@ -82,7 +65,7 @@ TEST_F(DownloadRun, CompleteDownloadLeavesTheImageInFlash) {
 }
 
 TEST_F(DownloadRun, ReportsEveryStepInOrder) {
-    const std::string App = WriteApplication(2);
+    const std::string App = WriteApplication(Folder, 2);
     StartSimulator({"--erase-ms", "100"});
 
     EXPECT_TRUE(RunDownload(App, Examples + "/", *Link, Settings(false), View).Complete);
@@ -107,7 +90,7 @@ TEST_F(DownloadRun, ReportsEveryStepInOrder) {
 }
 
 TEST_F(DownloadRun, WaitsForTheEraseAndGoesOnWhenThePanelIsReady) {
-    const std::string App = WriteApplication(1);
+    const std::string App = WriteApplication(Folder, 1);
     StartSimulator({"--erase-ms", "1500"});
     QElapsedTimer SinceErase;
     struct TimingView : RecordingView {
@@ -131,7 +114,7 @@ TEST_F(DownloadRun, WaitsForTheEraseAndGoesOnWhenThePanelIsReady) {
 }
 
 TEST_F(DownloadRun, PanelThatDoesNotWakeFailsBeforeSendingThePreloader) {
-    const std::string App = WriteApplication(1);
+    const std::string App = WriteApplication(Folder, 1);
     StartSimulator({"--no-wake"});
 
     const DownloadOutcome Outcome = RunDownload(App, Examples, *Link, Settings(true), View);
@@ -154,7 +137,7 @@ struct RefusalCase {
 class DownloadRefusal : public DownloadRun, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(DownloadRefusal, EndsWithTheMessageOfTheCode) {
-    const std::string App = WriteApplication(2);
+    const std::string App = WriteApplication(Folder, 2);
     std::vector<std::string> Options{"--erase-ms", "100"};
     Options.insert(Options.end(), GetParam().Fault.begin(), GetParam().Fault.end());
     StartSimulator(Options);
@@ -201,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(DownloadRun, RecoversFromTransientRefusals) {
-    const std::string App = WriteApplication(2);
+    const std::string App = WriteApplication(Folder, 2);
     PanelSimProcess& Panel =
         StartSimulator({"--erase-ms", "100", "--nak", "1@1x2", "--silent", "3x1", "--verbose"});
 
@@ -213,7 +196,7 @@ TEST_F(DownloadRun, RecoversFromTransientRefusals) {
 }
 
 TEST_F(DownloadRun, WithoutResetThePanelIsNotRestarted) {
-    const std::string App = WriteApplication(1);
+    const std::string App = WriteApplication(Folder, 1);
     PanelSimProcess& Panel = StartSimulator({"--erase-ms", "100"});
     const auto Before = CurrentSequence();
 
@@ -227,7 +210,7 @@ TEST_F(DownloadRun, WithoutResetThePanelIsNotRestarted) {
 }
 
 TEST_F(DownloadRun, SequenceStateCarriesOverToTheNextDownload) {
-    const std::string App = WriteApplication(1);
+    const std::string App = WriteApplication(Folder, 1);
     StartSimulator({"--erase-ms", "100", "--loop"});
     ASSERT_EQ(CurrentSequence().StartByte, 0x02) << "needs the initial sequence state";
 
@@ -299,7 +282,7 @@ struct CancelCase {
 class DownloadCancel : public DownloadRun, public ::testing::WithParamInterface<CancelCase> {};
 
 TEST_P(DownloadCancel, StopsAtTheNextReport) {
-    const std::string App = WriteApplication(1);
+    const std::string App = WriteApplication(Folder, 1);
     ScriptedPanel& Panel = StartScriptedPanel();
     Panel.ParseFrames = false;
     Panel.WakeAnswer = {0x00};
@@ -327,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(DownloadRun, CancelAtVerificationLeavesWrittenBlocksUnverified) {
-    const std::string App = WriteApplication(2);
+    const std::string App = WriteApplication(Folder, 2);
     PanelSimProcess& Panel = StartSimulator({"--erase-ms", "100"});
     View.CancelAt = "Verifying application";
 

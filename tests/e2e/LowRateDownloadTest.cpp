@@ -1,7 +1,8 @@
 #include "engine/DownloadRun.h"
 #include "engine/FrameExchange.h"
 #include "tests/e2e/RecordingView.h"
-#include "tests/support/HexText.h"
+#include "tests/e2e/TestApplication.h"
+#include "tests/support/Examples.h"
 #include "tests/support/PanelSimProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestLink.h"
@@ -15,26 +16,9 @@
 
 namespace {
 
-const std::string Examples = PYXALIS_EXAMPLES;
-
 // Wake-up byte, preloader and application loader: what goes out before the first frame.
 constexpr std::size_t BootBytes = 1 + 32 + 1536;
 constexpr int Blocks = 4;
-
-// An application of Blocks blocks of distinct contents.
-std::string WriteApplication(const TempFolder& Folder) {
-    std::vector<std::string> Lines{UpperAddressRecord(0x0003)};
-    for (int B = 0; B < Blocks; ++B) {
-        for (int Offset = 0; Offset < 256; Offset += 16) {
-            std::vector<std::uint8_t> Data;
-            for (int I = 0; I < 16; ++I)
-                Data.push_back(static_cast<std::uint8_t>((Offset + I) * 7 + B * 13));
-            Lines.push_back(DataRecord(static_cast<unsigned>(B * 256 + Offset), Data));
-        }
-    }
-    Lines.push_back(EndRecord);
-    return Folder.Write("app.hex", HexFile(Lines));
-}
 
 // The frames in the bytes a download sent after the boot stages, each as start byte and
 // payload.
@@ -70,7 +54,7 @@ class LowRateDownload : public ::testing::TestWithParam<LowRateCase> {};
 TEST_P(LowRateDownload, FirstFrameLeavesAfterTheReadyBytesAndNoFrameIsSentTwice) {
     const LowRateCase& C = GetParam();
     const TempFolder Folder;
-    const std::string App = WriteApplication(Folder);
+    const std::string App = WriteApplication(Folder, Blocks);
     PanelSimProcess Panel({"--baud", std::to_string(C.Baud), "--erase-ms", "1500",
                            "--while-erasing", C.WhileErasing});
     const auto Link = LinkOn(Panel.Device(), C.Baud);

@@ -1,6 +1,7 @@
 #include "engine/DownloadRun.h"
 #include "tests/e2e/RecordingView.h"
-#include "tests/support/HexText.h"
+#include "tests/e2e/TestApplication.h"
+#include "tests/support/Examples.h"
 #include "tests/support/PanelSimProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestLink.h"
@@ -16,8 +17,6 @@
 // more.
 
 namespace {
-
-const std::string Examples = PYXALIS_EXAMPLES;
 
 struct VanishCase {
     const char* Name;
@@ -58,23 +57,12 @@ public:
     std::size_t ReportsBefore = 0;
 };
 
-class VanishedDevice : public ::testing::TestWithParam<VanishCase> {
-protected:
-    // An application of four blocks from 0x20000.
-    std::string WriteApplication() const {
-        std::vector<std::string> Lines{UpperAddressRecord(0x0002)};
-        for (unsigned Offset = 0; Offset < 4 * 256; Offset += 16)
-            Lines.push_back(DataRecord(Offset, Counting(16, static_cast<std::uint8_t>(Offset))));
-        Lines.push_back(EndRecord);
-        return Folder.Write("app.hex", HexFile(Lines));
-    }
-
-    TempFolder Folder;
-};
+class VanishedDevice : public ::testing::TestWithParam<VanishCase> {};
 
 TEST_P(VanishedDevice, EndsTheDownloadAtOnceWithTheStagesMessageAndTheReason) {
     const VanishCase& C = GetParam();
-    const std::string App = WriteApplication();
+    const TempFolder Folder;
+    const std::string App = WriteApplication(Folder, 4);
     PanelSimProcess Panel(C.SimOptions);
     const auto Link = OpenLinkOn(Panel.Device(), C.Rate);
     UnplugView View(Panel, C);
