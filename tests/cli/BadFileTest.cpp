@@ -5,9 +5,10 @@
 #include "tests/support/OddPaths.h"
 #include "tests/support/TestPty.h"
 
-#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -38,38 +39,30 @@ std::string Utf16(const std::string& Ascii) {
     return Text;
 }
 
-const BadFile BadFiles[] = {
-    // Kinds of file and names.
-    {"Directory",
-     [](const TempFolder& F) {
-         std::filesystem::create_directory(F.Path("app.hex"));
-         return F.Path("app.hex");
-     },
-     0, "a directory, not a regular file"},
-    {"FifoWithoutWriter", [](const TempFolder& F) { return MakeFifo(F.Path("app.hex")); }, 0,
-     "a FIFO, not a regular file"},
-    {"EndlessDevice", [](const TempFolder&) { return std::string("/dev/zero"); }, 0,
-     "a character device, not a regular file"},
-    {"PathBeyondPathMax", [](const TempFolder& F) { return PathBeyondPathMax(F.Root()); }, 0,
-     "cannot open: File name too long"},
-    {"MissingNameNotUtf8", [](const TempFolder& F) { return F.Path("\xff\xfe-app.hex"); }, 0,
-     "cannot open: No such file or directory"},
-    // Contents.
-    {"Empty", Text(""), 1, "no end-of-file record"},
-    {"LongLine", Text(Good + "\n" + std::string(1 << 20, '0') + "\n" + EndRecord + "\n"), 2,
-     "line longer than 254 characters"},
-    {"NulBytesOnly", Text(std::string(4096, '\0')), 1, "line longer than 254 characters"},
-    {"NulInsideARecord", Text(":01010000\0"s + "5A9\n" + EndRecord + "\n"), 1,
-     "characters 10 to 11 are not a hexadecimal byte"},
-    {"NulBeforeTheEnd", Text(Good + "\n\0\n"s + EndRecord + "\n"), 2,
-     "line has 1 characters, a record has at least 11"},
-    {"NotUtf8InData",
-     Text(":01010000\xe9\xe9"
-          "A9\n" +
-          EndRecord + "\n"),
-     1, "characters 10 to 11 are not a hexadecimal byte"},
-    {"Utf16", Text(Utf16(EndRecord + "\r\n")), 1, "line does not start with ':'"},
-};
+// Kinds of file and names, refused before line 1; then contents.
+std::vector<BadFile> BadFiles() {
+    std::vector<BadFile> Files;
+    for (const OddFile& Odd : OddFiles())
+        Files.push_back({Odd.Name, Odd.Make, 0, Odd.Reason});
+    const BadFile Contents[] = {
+        {"Empty", Text(""), 1, "no end-of-file record"},
+        {"LongLine", Text(Good + "\n" + std::string(1 << 20, '0') + "\n" + EndRecord + "\n"), 2,
+         "line longer than 254 characters"},
+        {"NulBytesOnly", Text(std::string(4096, '\0')), 1, "line longer than 254 characters"},
+        {"NulInsideARecord", Text(":01010000\0"s + "5A9\n" + EndRecord + "\n"), 1,
+         "characters 10 to 11 are not a hexadecimal byte"},
+        {"NulBeforeTheEnd", Text(Good + "\n\0\n"s + EndRecord + "\n"), 2,
+         "line has 1 characters, a record has at least 11"},
+        {"NotUtf8InData",
+         Text(":01010000\xe9\xe9"
+              "A9\n" +
+              EndRecord + "\n"),
+         1, "characters 10 to 11 are not a hexadecimal byte"},
+        {"Utf16", Text(Utf16(EndRecord + "\r\n")), 1, "line does not start with ':'"},
+    };
+    Files.insert(Files.end(), std::begin(Contents), std::end(Contents));
+    return Files;
+}
 
 class BadFileGiven : public testing::TestWithParam<BadFile> {
 protected:
@@ -113,7 +106,7 @@ TEST_P(BadFileGiven, ToDownloadSendsNothing) {
     EXPECT_EQ(Device.Receive(1, std::chrono::milliseconds(0)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, BadFileGiven, testing::ValuesIn(BadFiles),
+INSTANTIATE_TEST_SUITE_P(Commands, BadFileGiven, testing::ValuesIn(BadFiles()),
                          [](const auto& Case) { return std::string(Case.param.Name); });
 
 // A name the system takes is used byte for byte, whatever its encoding.

@@ -15,48 +15,7 @@ namespace {
 
 // Something other than a regular file where the file is named: refused at once, before a byte
 // is read, so that no FIFO or device can hold the download.
-struct NotAFileCase {
-    const char* Name;
-    std::function<std::string(const TempFolder&)> Make;
-    std::string Reason;
-};
-
-void PrintTo(const NotAFileCase& Case, std::ostream* Out) {
-    *Out << Case.Name;
-}
-
-std::string Linked(const TempFolder& Folder, const std::string& Target) {
-    const std::string Link = Folder.Path("app.hex");
-    std::filesystem::create_symlink(Target, Link);
-    return Link;
-}
-
-const NotAFileCase NotAFileCases[] = {
-    {"Directory",
-     [](const TempFolder& F) {
-         std::filesystem::create_directory(F.Path("app.hex"));
-         return F.Path("app.hex");
-     },
-     "a directory, not a regular file"},
-    {"FifoWithoutWriter", [](const TempFolder& F) { return MakeFifo(F.Path("app.hex")); },
-     "a FIFO, not a regular file"},
-    {"LinkToFifo", [](const TempFolder& F) { return Linked(F, MakeFifo(F.Path("fifo"))); },
-     "a FIFO, not a regular file"},
-    {"EndlessDevice", [](const TempFolder&) { return std::string("/dev/zero"); },
-     "a character device, not a regular file"},
-    {"Socket", [](const TempFolder& F) { return MakeSocket(F.Path("app.hex")); },
-     "a socket, not a regular file"},
-    {"PathBeyondPathMax", [](const TempFolder& F) { return PathBeyondPathMax(F.Root()); },
-     "cannot open: File name too long"},
-    {"NameBeyondNameMax", [](const TempFolder& F) { return F.Path(std::string(300, 'n')); },
-     "cannot open: File name too long"},
-    {"DanglingLink", [](const TempFolder& F) { return Linked(F, F.Path("gone.hex")); },
-     "cannot open: No such file or directory"},
-    {"BelowARegularFile", [](const TempFolder& F) { return F.Write("app.hex", "") + "/app.hex"; },
-     "cannot open: Not a directory"},
-};
-
-class NotAFile : public testing::TestWithParam<NotAFileCase> {};
+class NotAFile : public testing::TestWithParam<OddFile> {};
 
 TEST_P(NotAFile, IsRefusedBeforeAnythingIsRead) {
     const TempFolder Folder;
@@ -69,13 +28,13 @@ TEST_P(NotAFile, IsRefusedBeforeAnythingIsRead) {
     EXPECT_EQ(Error->Reason, GetParam().Reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(LoadFromFile, NotAFile, testing::ValuesIn(NotAFileCases),
+INSTANTIATE_TEST_SUITE_P(LoadFromFile, NotAFile, testing::ValuesIn(OddFiles()),
                          [](const auto& Case) { return std::string(Case.param.Name); });
 
 TEST(LoadFromFile, LinkToARegularFileIsRead) {
     const TempFolder Folder;
     const std::string Target = Folder.Write("real.hex", HexFile({DataRecord(0, {7}), EndRecord}));
-    EXPECT_FALSE(LoadError(Linked(Folder, Target)));
+    EXPECT_FALSE(LoadError(MakeLink(Folder.Path("app.hex"), Target)));
 }
 
 // A file of Count records of 16 bytes, well beyond the reader's first read of 64 KiB, so that a

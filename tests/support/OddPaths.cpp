@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -31,9 +32,50 @@ std::string MakeSocket(const std::string& Path) {
     return Path;
 }
 
+std::string MakeLink(const std::string& Path, const std::string& Target) {
+    std::filesystem::create_symlink(Target, Path);
+    return Path;
+}
+
 std::string PathBeyondPathMax(const std::string& Folder) {
     std::string Path = Folder;
     while (Path.size() <= PATH_MAX)
         Path += "/" + std::string(200, 'd');
     return Path + "/app.hex";
+}
+
+void PrintTo(const OddFile& File, std::ostream* Out) {
+    *Out << File.Name;
+}
+
+std::vector<OddFile> OddFiles() {
+    return {
+        {"Directory",
+         [](const TempFolder& F) {
+             std::filesystem::create_directory(F.Path("app.hex"));
+             return F.Path("app.hex");
+         },
+         "a directory, not a regular file"},
+        {"FifoWithoutWriter", [](const TempFolder& F) { return MakeFifo(F.Path("app.hex")); },
+         "a FIFO, not a regular file"},
+        {"LinkToFifo",
+         [](const TempFolder& F) { return MakeLink(F.Path("app.hex"), MakeFifo(F.Path("fifo"))); },
+         "a FIFO, not a regular file"},
+        {"EndlessDevice", [](const TempFolder&) { return std::string("/dev/zero"); },
+         "a character device, not a regular file"},
+        {"Socket", [](const TempFolder& F) { return MakeSocket(F.Path("app.hex")); },
+         "a socket, not a regular file"},
+        {"PathBeyondPathMax", [](const TempFolder& F) { return PathBeyondPathMax(F.Root()); },
+         "cannot open: File name too long"},
+        {"NameBeyondNameMax", [](const TempFolder& F) { return F.Path(std::string(300, 'n')); },
+         "cannot open: File name too long"},
+        {"DanglingLink",
+         [](const TempFolder& F) { return MakeLink(F.Path("app.hex"), F.Path("gone.hex")); },
+         "cannot open: No such file or directory"},
+        {"BelowARegularFile",
+         [](const TempFolder& F) { return F.Write("app.hex", "") + "/app.hex"; },
+         "cannot open: Not a directory"},
+        {"MissingNameNotUtf8", [](const TempFolder& F) { return F.Path("\xff\xfe-app.hex"); },
+         "cannot open: No such file or directory"},
+    };
 }
