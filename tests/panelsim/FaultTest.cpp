@@ -2,6 +2,9 @@
 #include "tests/panelsim/PanelClient.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,44 +42,52 @@ struct FaultCase {
     std::vector<Step> Steps;
 };
 
+void PrintTo(const FaultCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
 const Bytes Ack1 = {0x06}; // the acknowledgement of frames 1 and 3 (start byte 0x02)
 const Bytes Ack2 = {0x18}; // of frame 2 (start byte 0x0E)
 const Bytes None = {};
 
-} // namespace
+class PanelFaultScript : public ::testing::TestWithParam<FaultCase> {};
 
-TEST(PanelFaults, AnswerFramesAsRequested) {
-    const FaultCase Cases[] = {
-        {"nak on the first attempt only",
-         {"--nak", "4@2x1"},
-         {{1, Ack1}, {2, {0x15, 4}}, {2, Ack2}}},
-        {"nak on every attempt", {"--nak=1@1"}, {{1, {0x15, 1}}, {1, {0x15, 1}}, {1, {0x15, 1}}}},
-        {"a refused write is not carried out",
-         {"--nak", "5@1x1"},
-         {{1, {0x15, 5}}, {2, {0x15, 2}}}},
-        {"silent twice", {"--silent", "2x2"}, {{1, Ack1}, {2, None}, {2, None}, {2, Ack2}}},
-        {"silent always", {"--silent", "1"}, {{1, None}, {1, None}, {1, None}}},
-        {"wrong acknowledgement once", {"--wrong-ack", "1x1"}, {{1, Ack2}, {1, Ack1}, {2, Ack2}}},
-        {"wrong acknowledgement always", {"--wrong-ack", "2"}, {{1, Ack1}, {2, Ack1}, {2, Ack1}}},
-        {"the first rule that fits wins",
-         {"--nak", "3@1x1", "--silent", "1x2"},
-         {{1, {0x15, 3}}, {1, None}, {1, Ack1}}},
-        {"rules for several frames",
-         {"--silent", "1x1", "--nak", "6@3x1"},
-         {{1, None}, {1, Ack1}, {2, Ack2}, {3, {0x15, 6}}, {3, Ack1}}},
-        {"stop after frame 2", {"--stop-after", "2"}, {{1, Ack1}, {2, Ack2}, {3, None}, {3, None}}},
-        {"stop after frame 0", {"--stop-after", "0"}, {{1, None}, {1, None}}},
-    };
-    for (const FaultCase& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        BootedPanel Panel(C.Options);
-        for (const Step& Step : C.Steps) {
-            const Bytes Answer = Panel.Client.Exchange(StartOf(Step.Frame), PayloadOf(Step.Frame),
-                                                       Step.Answer.empty() ? SilenceMs : 1100);
-            EXPECT_EQ(Answer, Step.Answer) << "frame " << Step.Frame;
-        }
+TEST_P(PanelFaultScript, AnswersFramesAsRequested) {
+    BootedPanel Panel(GetParam().Options);
+    for (const Step& Step : GetParam().Steps) {
+        const Bytes Answer = Panel.Client.Exchange(StartOf(Step.Frame), PayloadOf(Step.Frame),
+                                                   Step.Answer.empty() ? SilenceMs : 1100);
+        EXPECT_EQ(Answer, Step.Answer) << "frame " << Step.Frame;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PanelFaults, PanelFaultScript,
+    ::testing::Values(
+        FaultCase{
+            "NakOnTheFirstAttemptOnly", {"--nak", "4@2x1"}, {{1, Ack1}, {2, {0x15, 4}}, {2, Ack2}}},
+        FaultCase{
+            "NakOnEveryAttempt", {"--nak=1@1"}, {{1, {0x15, 1}}, {1, {0x15, 1}}, {1, {0x15, 1}}}},
+        FaultCase{
+            "ARefusedWriteIsNotCarriedOut", {"--nak", "5@1x1"}, {{1, {0x15, 5}}, {2, {0x15, 2}}}},
+        FaultCase{"SilentTwice", {"--silent", "2x2"}, {{1, Ack1}, {2, None}, {2, None}, {2, Ack2}}},
+        FaultCase{"SilentAlways", {"--silent", "1"}, {{1, None}, {1, None}, {1, None}}},
+        FaultCase{
+            "WrongAcknowledgementOnce", {"--wrong-ack", "1x1"}, {{1, Ack2}, {1, Ack1}, {2, Ack2}}},
+        FaultCase{
+            "WrongAcknowledgementAlways", {"--wrong-ack", "2"}, {{1, Ack1}, {2, Ack1}, {2, Ack1}}},
+        FaultCase{"TheFirstRuleThatFitsWins",
+                  {"--nak", "3@1x1", "--silent", "1x2"},
+                  {{1, {0x15, 3}}, {1, None}, {1, Ack1}}},
+        FaultCase{"RulesForSeveralFrames",
+                  {"--silent", "1x1", "--nak", "6@3x1"},
+                  {{1, None}, {1, Ack1}, {2, Ack2}, {3, {0x15, 6}}, {3, Ack1}}},
+        FaultCase{
+            "StopAfterFrame2", {"--stop-after", "2"}, {{1, Ack1}, {2, Ack2}, {3, None}, {3, None}}},
+        FaultCase{"StopAfterFrame0", {"--stop-after", "0"}, {{1, None}, {1, None}}}),
+    [](const auto& Case) { return std::string(Case.param.Name); });
+
+} // namespace
 
 TEST(PanelFaults, StopAfterAlsoSilencesARestart) {
     BootedPanel Panel({"--stop-after", "1"});

@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -10,8 +13,6 @@ struct Written {
     std::uint32_t Address;
     Block Data;
 };
-
-} // namespace
 
 TEST(PanelFrames, WritesVerifiesAndResetsWithAlternatingAcknowledgements) {
     BootedPanel Booted;
@@ -45,60 +46,99 @@ TEST(PanelFrames, WritesVerifiesAndResetsWithAlternatingAcknowledgements) {
     }
 }
 
-TEST(PanelFrames, FirstFrameMayUseEitherStartByte) {
-    for (const auto& [start, ack] :
-         {std::pair<std::uint8_t, std::uint8_t>{0x02, 0x06}, {0x0E, 0x18}}) {
-        SCOPED_TRACE(int(start));
-        BootedPanel Panel;
-        EXPECT_EQ(Panel.Client.Exchange(start, WritePayload(0x3400, TestBlock(4))), Bytes{ack});
-        EXPECT_EQ(
-            Panel.Client.Exchange(start == 0x02 ? 0x0E : 0x02, VerifyPayload(0x3400, TestBlock(4))),
-            Bytes{static_cast<std::uint8_t>(ack == 0x06 ? 0x18 : 0x06)});
-    }
+struct StartCase {
+    const char* Name;
+    std::uint8_t Start;
+    std::uint8_t Ack;
+};
+
+void PrintTo(const StartCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
 }
+
+class FirstFrame : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(FirstFrame, MayUseEitherStartByte) {
+    const std::uint8_t Start = GetParam().Start;
+    const std::uint8_t Ack = GetParam().Ack;
+    BootedPanel Panel;
+    EXPECT_EQ(Panel.Client.Exchange(Start, WritePayload(0x3400, TestBlock(4))), Bytes{Ack});
+    EXPECT_EQ(
+        Panel.Client.Exchange(Start == 0x02 ? 0x0E : 0x02, VerifyPayload(0x3400, TestBlock(4))),
+        Bytes{static_cast<std::uint8_t>(Ack == 0x06 ? 0x18 : 0x06)});
+}
+
+INSTANTIATE_TEST_SUITE_P(PanelFrames, FirstFrame,
+                         ::testing::Values(StartCase{"Start02", 0x02, 0x06},
+                                           StartCase{"Start0E", 0x0E, 0x18}),
+                         [](const auto& Case) { return std::string(Case.param.Name); });
+
+// The broken frames: each on the wire, and the panel's answer to it.
+const Block BrokenData = TestBlock(5);
+
+Bytes BadChecksum() {
+    Bytes Payload = WritePayload(0x1200, BrokenData);
+    Payload.back() = static_cast<std::uint8_t>(Payload.back() + 1);
+    return Frame(0x02, Payload);
+}
+
+Bytes LateEnd() {
+    Bytes Wire = Frame(0x02, WritePayload(0x1200, BrokenData));
+    Wire.back() = 0x04;
+    Wire.push_back(0x03);
+    return Wire;
+}
+
+Bytes Cut() {
+    Bytes Wire = Frame(0x02, WritePayload(0x1200, BrokenData));
+    Wire.resize(100);
+    return Wire;
+}
+
+Bytes TwoBlocks() {
+    Bytes Payload = VerifyPayload(0x1200, BrokenData);
+    Payload[4] = 0x02;
+    return Frame(0x02, Payload);
+}
+
+struct BrokenCase {
+    const char* Name;
+    Bytes Wire;
+    Bytes Answer;
+};
+
+void PrintTo(const BrokenCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class BrokenFrame : public ::testing::TestWithParam<BrokenCase> {};
 
 // A broken frame is refused with the right code, and the panel then takes the next good frame.
-TEST(PanelFrames, RefusesBrokenFramesAndRecovers) {
-    const Block Data = TestBlock(5);
-    Bytes BadChecksum = WritePayload(0x1200, Data);
-    BadChecksum.back() = static_cast<std::uint8_t>(BadChecksum.back() + 1);
-    Bytes BadCrc = VerifyPayload(0x1200, Data); // the block was never written
-    Bytes TwoBlocks = VerifyPayload(0x1200, Data);
-    TwoBlocks[4] = 0x02;
-    Bytes LateEnd = Frame(0x02, WritePayload(0x1200, Data));
-    LateEnd.back() = 0x04;
-    LateEnd.push_back(0x03);
-    const Bytes Unknown = {0x02, 0x5A, 0x01, 0x02, 0x03, 0x03};
-    Bytes Cut = Frame(0x02, WritePayload(0x1200, Data));
-    Cut.resize(100);
-
-    struct Case {
-        const char* Name;
-        Bytes Wire;
-        Bytes Answer;
-    };
-    const Case Cases[] = {
-        {"bad checksum", Frame(0x02, BadChecksum), {0x15, 0x01}},
-        {"verification fails", Frame(0x02, BadCrc), {0x15, 0x02}},
-        {"end byte not where due", LateEnd, {0x15, 0x03}},
-        {"frame cut short", Cut, {0x15, 0x03}},
-        {"unknown command", Unknown, {0x15, 0x05}},
-        {"verify of more than one block", Frame(0x02, TwoBlocks), {0x15, 0x05}},
-    };
-    for (const Case& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        BootedPanel Panel;
-        Panel.Client.Write(C.Wire);
-        Bytes Answer;
-        if (const auto First = Panel.Client.ReadByte(1100))
-            Answer.push_back(*First);
-        if (const auto Code = Panel.Client.ReadByte(300))
-            Answer.push_back(*Code);
-        EXPECT_EQ(Answer, C.Answer);
-        EXPECT_EQ(Panel.Client.ReadByte(300), std::nullopt) << "one answer only";
-        EXPECT_EQ(Panel.Client.Exchange(0x0E, WritePayload(0x5600, Data)), Bytes{0x18});
-    }
+TEST_P(BrokenFrame, IsRefusedAndThePanelRecovers) {
+    BootedPanel Panel;
+    Panel.Client.Write(GetParam().Wire);
+    Bytes Answer;
+    if (const auto First = Panel.Client.ReadByte(1100))
+        Answer.push_back(*First);
+    if (const auto Code = Panel.Client.ReadByte(300))
+        Answer.push_back(*Code);
+    EXPECT_EQ(Answer, GetParam().Answer);
+    EXPECT_EQ(Panel.Client.ReadByte(300), std::nullopt) << "one answer only";
+    EXPECT_EQ(Panel.Client.Exchange(0x0E, WritePayload(0x5600, BrokenData)), Bytes{0x18});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PanelFrames, BrokenFrame,
+    ::testing::Values(
+        BrokenCase{"BadChecksum", BadChecksum(), {0x15, 0x01}},
+        // The block was never written.
+        BrokenCase{
+            "VerificationFails", Frame(0x02, VerifyPayload(0x1200, BrokenData)), {0x15, 0x02}},
+        BrokenCase{"EndByteNotWhereDue", LateEnd(), {0x15, 0x03}},
+        BrokenCase{"FrameCutShort", Cut(), {0x15, 0x03}},
+        BrokenCase{"UnknownCommand", {0x02, 0x5A, 0x01, 0x02, 0x03, 0x03}, {0x15, 0x05}},
+        BrokenCase{"VerifyOfMoreThanOneBlock", TwoBlocks(), {0x15, 0x05}}),
+    [](const auto& Case) { return std::string(Case.param.Name); });
 
 TEST(PanelFrames, RefusesRewritingABlockWithOtherData) {
     BootedPanel Panel;
@@ -115,36 +155,55 @@ TEST(PanelFrames, RefusesRewritingABlockWithOtherData) {
     EXPECT_EQ(Panel.Client.Exchange(0x0E, VerifyPayload(0x2000, Left)), Bytes{0x18});
 }
 
+// The frames of the retransmission cases: a good one, the same damaged, and another.
+const Block RepeatedData = TestBlock(6);
+const Bytes Good = WritePayload(0x4400, RepeatedData);
+const Bytes Other = WritePayload(0x4500, RepeatedData);
+
+Bytes Damaged() {
+    Bytes Payload = Good;
+    Payload[10] ^= 0x01;
+    return Payload;
+}
+
+struct Attempt {
+    std::uint8_t Start;
+    Bytes Payload;
+    Bytes Answer;
+};
+
+struct RetransmissionCase {
+    const char* Name;
+    std::vector<Attempt> Attempts;
+};
+
+void PrintTo(const RetransmissionCase& Case, std::ostream* Out) {
+    *Out << Case.Name;
+}
+
+class Retransmission : public ::testing::TestWithParam<RetransmissionCase> {};
+
 // A retransmission is answered again but is not a new frame. The tell: --nak 7@2 refuses the
 // second distinct frame, whichever attempts came before it.
-TEST(PanelFrames, RecognisesRetransmissionsByTheirStartByte) {
-    const Block Data = TestBlock(6);
-    const Bytes Good = WritePayload(0x4400, Data);
-    Bytes Damaged = Good;
-    Damaged[10] ^= 0x01;
-    const Bytes Other = WritePayload(0x4500, Data);
-
-    struct Attempt {
-        std::uint8_t Start;
-        Bytes Payload;
-        Bytes Answer;
-    };
-    struct Case {
-        const char* Name;
-        std::vector<Attempt> Attempts;
-    };
-    const Case Cases[] = {
-        {"repeat after an acknowledgement (the ACK was lost)",
-         {{0x02, Good, {0x06}}, {0x02, Good, {0x06}}, {0x0E, Other, {0x15, 0x07}}}},
-        {"repair after a refused frame",
-         {{0x02, Damaged, {0x15, 0x01}}, {0x02, Good, {0x06}}, {0x0E, Other, {0x15, 0x07}}}},
-        {"same start byte, other payload, after an acknowledgement: a new frame",
-         {{0x02, Good, {0x06}}, {0x02, Other, {0x15, 0x07}}}},
-    };
-    for (const Case& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        BootedPanel Panel({"--nak", "7@2"});
-        for (const Attempt& Attempt : C.Attempts)
-            EXPECT_EQ(Panel.Client.Exchange(Attempt.Start, Attempt.Payload), Attempt.Answer);
-    }
+TEST_P(Retransmission, IsRecognisedByItsStartByte) {
+    BootedPanel Panel({"--nak", "7@2"});
+    for (const Attempt& Attempt : GetParam().Attempts)
+        EXPECT_EQ(Panel.Client.Exchange(Attempt.Start, Attempt.Payload), Attempt.Answer);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PanelFrames, Retransmission,
+    ::testing::Values(
+        // The ACK was lost.
+        RetransmissionCase{
+            "RepeatAfterAnAcknowledgement",
+            {{0x02, Good, {0x06}}, {0x02, Good, {0x06}}, {0x0E, Other, {0x15, 0x07}}}},
+        RetransmissionCase{
+            "RepairAfterARefusedFrame",
+            {{0x02, Damaged(), {0x15, 0x01}}, {0x02, Good, {0x06}}, {0x0E, Other, {0x15, 0x07}}}},
+        // Same start byte, other payload, after an acknowledgement: a new frame.
+        RetransmissionCase{"OtherPayloadWithTheSameStartByte",
+                           {{0x02, Good, {0x06}}, {0x02, Other, {0x15, 0x07}}}}),
+    [](const auto& Case) { return std::string(Case.param.Name); });
+
+} // namespace
