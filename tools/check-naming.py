@@ -4,9 +4,9 @@
     tools/check-naming.py BUILD_DIR [-j JOBS]
 
 Reads BUILD_DIR/compile_commands.json and runs clang-tidy on each of our translation units (the
-generated moc files are Qt's). A unit whose object and every file it depends on (from the
-compiler's dependency file) are older than its last clean check is skipped, so a rebuilt tree is
-checked only where it changed. Exit status 1 on any finding.
+generated moc files are Qt's). A unit whose object and every file it depends on (as ninja
+recorded them) are older than its last clean check is skipped, so a rebuilt tree is checked only
+where it changed. Exit status 1 on any finding.
 """
 
 import argparse
@@ -14,6 +14,7 @@ import concurrent.futures
 import hashlib
 import json
 import os
+import shlex
 import subprocess
 import sys
 
@@ -28,16 +29,24 @@ def source_folders():
     return sorted({f.split("/")[0] for f in files if "/" in f})
 
 
-def dependencies(entry):
-    """The files the unit's object was built from, or None when it was not built yet."""
-    output = os.path.join(entry["directory"], entry["output"])
-    try:
-        with open(output + ".d", encoding="utf-8") as dep_file:
-            text = dep_file.read().replace("\\\n", " ")
-    except OSError:
-        return None
-    _, _, names = text.partition(":")
-    return [output] + [os.path.join(entry["directory"], n) for n in names.split()]
+def object_file(entry):
+    """The object the unit compiles to, as ninja names it: the argument of -o in its command."""
+    words = shlex.split(entry["command"])
+    return words[words.index("-o") + 1]
+
+
+def recorded_dependencies(build_dir):
+    """The files each object was last built from, as ninja recorded them, by object."""
+    text = subprocess.run(["ninja", "-C", build_dir, "-t", "deps"], capture_output=True,
+                          text=True, check=True).stdout
+    deps = {}
+    current = None
+    for line in text.splitlines():
+        if line and not line[0].isspace():
+            current = deps.setdefault(line.split(":")[0], [])
+        elif line.strip() and current is not None:
+            current.append(os.path.join(build_dir, line.strip()))
+    return deps
 
 
 def stamp_path(build_dir, entry):
@@ -45,11 +54,14 @@ def stamp_path(build_dir, entry):
     return os.path.join(build_dir, "naming-check", key)
 
 
-def up_to_date(build_dir, entry):
-    deps = dependencies(entry)
+def up_to_date(build_dir, entry, recorded):
+    """True when the unit's last clean check is newer than its object and every file it uses."""
+    output = object_file(entry)
+    deps = recorded.get(output)
     try:
         checked = os.path.getmtime(stamp_path(build_dir, entry))
-        return deps is not None and all(os.path.getmtime(d) <= checked for d in deps + [CONFIG])
+        return bool(deps) and all(os.path.getmtime(d) <= checked
+                                  for d in deps + [os.path.join(build_dir, output), CONFIG])
     except OSError:
         return False
 
@@ -78,7 +90,8 @@ def main():
     with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as file:
         entries = [e for e in json.load(file) if "_autogen" not in e["file"]]
     header_filter = "^" + ROOT + "/(" + "|".join(source_folders()) + ")/"
-    pending = [e for e in entries if not up_to_date(build_dir, e)]
+    recorded = recorded_dependencies(build_dir)
+    pending = [e for e in entries if not up_to_date(build_dir, e, recorded)]
     print(f"Naming check: {len(pending)} of {len(entries)} translation units", flush=True)
 
     failed = 0
